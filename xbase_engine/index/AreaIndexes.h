@@ -1,0 +1,165 @@
+#pragma once
+// The index files of one work area: the orders they hold (numbered from 1
+// in the order the files were opened), the controlling order, its scope,
+// seeks, and the upkeep of every open order when the table changes.
+//
+// A position in the controlling order is never trusted across calls: each
+// move finds the current record's entry again (from its key) unless the
+// remembered one is still valid, so moves by other processes, physical Go
+// and changes of the record itself are all taken into account.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xbase_engine/RecordObserver.h"
+#include "xbase_engine/Settings.h"
+#include "xbase_engine/TableExpression.h"
+#include "xbase_engine/index/IndexFile.h"
+
+namespace xbe {
+class Table;
+}
+
+namespace xbe::idx {
+
+class AreaIndexes : public RecordObserver {
+ public:
+  // tableType: the engine's table type code (1 NTX, 2 FOX, 3/4 NSX; 0 as 2).
+  AreaIndexes(Table& t, int tableType, const Settings& s);
+  ~AreaIndexes() override;
+
+  // ---- files ----
+  // Opens the production index (.CDX of FOX tables, .NSX of NSX tables) when
+  // it exists.
+  void OpenProduction();
+  // Opens an index file (the table type's extension added when the name has
+  // none; a relative name is taken beside the table). Answers the number of
+  // its first order; a file already open answers its first order again.
+  // An index left needing a rebuild by a writer that died is rebuilt when
+  // repair is set and the table may be written; otherwise refused.
+  int OpenFile(const std::string& name, bool repair = true);
+  // xb_Index: a new index file with one order; answers its order number.
+  int CreateIndex(const std::string& file, const std::string& expr, const std::string& cond, bool unique,
+                  bool descending);
+  // xb_IndexTag: a tag in a compound file (the production index when file is
+  // empty; an NTX table makes an .NTX file of the tag's name). Answers its
+  // order number.
+  int CreateTag(const std::string& file, const std::string& tag, const std::string& expr,
+                const std::string& cond, bool unique, bool descending);
+  void CloseCurrentFile();
+  void CloseAll();
+  void Reindex();
+  bool DeleteTag(const std::string& tag);
+
+  // ---- orders ----
+  int Count() const;
+  int CurrentOrder() const { return current_; }
+  // Answers the previous order; an order number that does not exist leaves
+  // the order unchanged.
+  int SetOrder(int n);
+  std::string FileName(int n) const;
+  std::string TagName(int n) const;
+  int TagArea(const std::string& tag) const;
+  std::string KeyExpression() const;
+  std::string KeyFields();
+  std::string Condition() const;
+  int Type() const;
+  bool Descending() const;
+  bool Flip();
+  int KeyLength() const;
+
+  // ---- search ----
+  bool Seek(const std::string& text, bool raw);
+  bool Found() const { return found_; }
+  bool SetScope(const char* low, const char* high);
+  std::string Scope(int which) const;
+  // Key of the current record in the current order, as text.
+  std::string KeyData();
+  // Adds or drops the current record's key (or the key given, as text) in
+  // the order of the tag (the current order when tag is empty).
+  bool KeyAdd(const std::string& tag, const std::string* key);
+  bool KeyDrop(const std::string& tag, const std::string* key);
+  int OrderRecNo();
+
+  // ---- RecordObserver ----
+  void BeforeChange(Table& t) override;
+  void AfterWrite(Table& t, uint32_t rec) override;
+  void AfterAppend(Table& t, uint32_t rec) override;
+  void AfterFlush(Table& t) override;
+  void AfterRenumber(Table& t) override;
+  bool GoTop(Table& t) override;
+  bool GoBottom(Table& t) override;
+  bool Skip(Table& t, int64_t distance) override;
+  bool OrderPos(Table& t, double& pos) override;
+  bool SetOrderPos(Table& t, double pos, bool& ok) override;
+
+ private:
+  struct Bound;
+  struct Slot {
+    IndexFile* file = nullptr;
+    Order* order = nullptr;
+    Bound* bound = nullptr;
+  };
+  struct OpenFileEntry {
+    std::unique_ptr<IndexFile> file;
+  };
+
+  Slot At(int n) const;
+  Slot Cur() const { return At(current_); }
+  Bound& BoundFor(IndexFile& f, Order& o) const;
+  static KeyCompare CompareFor(const KeyFormat& f);
+  void Bind(IndexFile& f);  // orders learn their key types from the work area
+  void Attach(IndexFile& f);
+  std::string PathFor(const std::string& name, bool compound) const;
+  FileKind SingleKind() const;
+  FileKind CompoundKind() const;
+  int WaitMs() const;
+  void BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs);
+  std::vector<OrderSpec> SpecsOf(IndexFile& f, const Order* except) const;
+  OrderSpec SpecFor(const std::string& name, const std::string& expr, const std::string& cond, bool unique,
+                    bool descending, bool binary);
+  void FirstOrderOf(IndexFile* f, int& n) const;
+
+  template <class F>
+  bool Guarded(F&& move);
+  bool GoTopBody(Table& t);
+  bool GoBottomBody(Table& t);
+  bool SkipBody(Table& t, int64_t distance);
+  bool SeekBody(const std::string& text, bool raw);
+  // Navigation helpers (inside a read of the current file).
+  bool Locate(const Slot& s, Cursor& c, bool& onEntry);
+  bool Step(const Slot& s, Cursor& c, bool forward);
+  bool InScope(const Slot& s, const Cursor& c, bool forward) const;
+  bool BeforeScope(const Slot& s, const Cursor& c) const;
+  bool StartAt(const Slot& s, Cursor& c, bool top);
+  bool Land(const Slot& s, Cursor& c, bool forward);
+  void StandOn(const Cursor& c);
+  void StandEof(bool bof);
+  int64_t ScopeRank(const Slot& s, bool top, int64_t& count);
+  void ChangeKeys(Table& t, uint32_t rec, bool appended);
+  bool ChangeOneKey(const std::string& tag, const std::string* given, bool add);
+  expr::Row RowOf(Table& t) const;
+
+  Table& t_;
+  int tableType_;
+  const Settings& s_;
+  std::vector<OpenFileEntry> files_;
+  mutable std::map<std::pair<const IndexFile*, std::string>, std::unique_ptr<Bound>> bound_;
+  std::unique_ptr<TableSource> fields_;
+  int current_ = 0;
+  bool found_ = false;
+  Cursor cur_;
+  const Order* curOrder_ = nullptr;
+  uint32_t curRec_ = 0;
+  [[maybe_unused]] bool changing_ = false;  // BeforeChange captured the stored keys
+};
+
+// Creates the work area's index set and hands it to the table; opens the
+// production index.
+void AttachIndexes(Table& t, int tableType, const Settings& s);
+// The index set of a table (every table of a work area has one).
+AreaIndexes& IndexesOf(Table& t);
+
+}  // namespace xbe::idx

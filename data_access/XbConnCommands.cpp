@@ -1,0 +1,538 @@
+// TXbConnection: the command set. Each method sends one command and converts
+// its reply; a failure is reported through DoError and answers the method's
+// zero value.
+#include <cstring>
+
+#include "class_library/SysUtils.h"
+#include "data_access/XbConnInternal.h"
+
+using namespace xbconn;
+
+String TXbConnection::Exchange(const String& Command, const String& Payload) {
+  String reply = ClientXmit(Command, Payload, true);
+  if (lastFailed_) throw ELostExchange();
+  return reply;
+}
+
+void TXbConnection::SendOnly(const String& Command, const String& Payload) {
+  ClientXmit(Command, Payload, false);
+  if (lastFailed_) throw ELostExchange();
+}
+
+// ---- files and work areas ------------------------------------------------------------------
+
+bool TXbConnection::FileExists(const String& DatabaseName, const String& Path) {
+  return Guard("FileExists", false, [&] {
+    if (DatabaseName.empty() || Path.empty()) return false;
+    return YesAnswer(Exchange("0054", P255(DatabaseName) + P255(ExtractFileName(Path))));
+  });
+}
+
+std::int16_t TXbConnection::UseEx(const String& FileName, const String& Alias, int OpenMode, int TableType,
+                                  int CommitLevel) {
+  String reply;
+  try {
+    reply = Exchange("0467", P255(FileName) + P255(Alias) + P1(D(OpenMode)) + P1(D(TableType)) + P1(D(CommitLevel)));
+  } catch (const ELostExchange&) {
+    return 0;
+  } catch (...) {
+    lastFailed_ = true;
+    DoError("XbConnection.Use", "Use");
+    return 0;
+  }
+  return Guard("UseEx", std::int16_t{0}, [&] {
+    const auto area = static_cast<std::int16_t>(TrimHex(reply));
+    currentWorkArea_ = area;
+    return area;
+  });
+}
+
+std::int16_t TXbConnection::Select(std::int16_t Area) {
+  const std::int16_t previous = currentWorkArea_;
+  if (Area == currentWorkArea_ && Area != 0) return previous;
+  return Guard("Select", std::int16_t{0}, [&] {
+    // The remembered area is trusted only after the server took the change.
+    currentWorkArea_ = 0;
+    Exchange("0504", H4(Area));
+    currentWorkArea_ = Area;
+    return previous;
+  });
+}
+
+void TXbConnection::Close() {
+  GuardVoid("Close", [&] {
+    Exchange("0523", String());
+    currentWorkArea_ = 0;
+  });
+}
+
+String TXbConnection::Alias(std::int16_t Area) {
+  return Guard("Alias", String(), [&] { return Exchange("0530", D(Area)); });
+}
+
+std::int16_t TXbConnection::WorkArea(const String& Alias) {
+  return Guard("WorkArea", std::int16_t{0}, [&] { return static_cast<std::int16_t>(TrimDec(Exchange("0571", Alias))); });
+}
+
+bool TXbConnection::IsEncrypted(int N) {
+  return Guard("IsEncrypted", false, [&] { return YesAnswer(Exchange("0578", D(N))); });
+}
+
+void TXbConnection::SetPassword(const String& Password) {
+  GuardVoid("SetPassword", [&] { SendOnly("0566", Password); });
+}
+
+String TXbConnection::Version() {
+  return Guard("Version", String(), [&] { return Exchange("0618", String()); });
+}
+
+std::int32_t TXbConnection::SysProp(int Property, std::int32_t Value) {
+  if (!Active()) return 0;
+  String value;
+  switch (Property) {
+    case 1001: case 1003: case 1009: case 1303: value = YN((Value & 0xff) != 0); break;
+    case 1107: case 1305: value = Value == 1 ? "1" : "0"; break;
+    case 1302: value = "0"; break;
+    case 2000: case 3002: case 3004: value = H8(Value); break;
+    default: break;  // read a property: nothing more
+  }
+  try {
+    return TrimHex(Exchange("0563", H8(Property) + value));
+  } catch (const ELostExchange&) {
+    return 0;
+  } catch (const EConvertError&) {
+    lastFailed_ = true;
+    DoError("XbConnection.SysProp", "Converting data");
+  } catch (...) {
+    lastFailed_ = true;
+    DoError("XbConnection.SysProp", "SysProp");
+  }
+  return 0;
+}
+
+// ---- settings ---------------------------------------------------------------------------------
+
+void TXbConnection::SetSoftSeek(bool On) {
+  if (!Active()) return;
+  // Exchange failures of this setting are not reported.
+  ClientXmit("0505", YN(On), true);
+}
+
+void TXbConnection::SetExact(bool On) {
+  if (Active()) GuardVoid("SetExact", [&] { Exchange("0506", YN(On)); });
+}
+
+void TXbConnection::SetDeleted(bool On) {
+  if (Active()) GuardVoid("SetDeleted", [&] { Exchange("0508", YN(On)); });
+}
+
+void TXbConnection::SetCentury(bool On) {
+  if (Active()) GuardVoid("SetCentury", [&] { Exchange("0556", YN(On)); });
+}
+
+void TXbConnection::SetDateFormat(int Format) {
+  GuardVoid("SetDateFormat", [&] { Exchange("0557", H8(Format)); });
+}
+
+void TXbConnection::SetTurboRead(bool On) {
+  if (Active()) GuardVoid("SetTurboRead", [&] { Exchange("0576", YN(On)); });
+}
+
+void TXbConnection::SetLockTimeOut(std::int32_t TimeOut) {
+  GuardVoid("SetLockTimeOut", [&] { SendOnly("0577", D(TimeOut)); });
+}
+
+void TXbConnection::SetTranslate(bool On) {
+  GuardVoid("SetTranslate", [&] { SendOnly("0587", YN(On)); });
+}
+
+std::int32_t TXbConnection::SetEpoch(int Year) {
+  if (!Active()) return 0;
+  return Guard("SetEpoch", 0, [&] { return TrimDec(Exchange("0593", H8(Year))); });
+}
+
+std::int32_t TXbConnection::SetMemoBlockSize(int Size) {
+  if (!Active()) return 0;
+  return Guard("SetMemoBlockSize", 0, [&] { return Hex(Exchange("0594", P10(D(Size)))); });
+}
+
+// ---- moving -------------------------------------------------------------------------------------
+
+std::int32_t TXbConnection::RecCount() {
+  return Guard("RecCount", 0, [&] { return TrimDec(Exchange("0470", String())); });
+}
+
+bool TXbConnection::Bof() {
+  return Guard("Bof", false, [&] { return YesAnswer(Exchange("0476", String())); });
+}
+
+bool TXbConnection::Eof() {
+  // A walk that asks Eof over a failed connection must end, not spin.
+  try {
+    return YesAnswer(Exchange("0479", String()));
+  } catch (...) {
+    return true;
+  }
+}
+
+std::int32_t TXbConnection::Go(std::int32_t RecNo) {
+  return Guard("Go", 0, [&] { return Hex(Exchange("0493", H8(RecNo))); });
+}
+
+void TXbConnection::GoBottom() {
+  GuardVoid("GoBottom", [&] { Exchange("0494", String()); });
+}
+
+void TXbConnection::GoTop() {
+  GuardVoid("GoTop", [&] { Exchange("0495", String()); });
+}
+
+std::int32_t TXbConnection::RecNo() {
+  return Guard("RecNo", 0, [&] { return Dec(Exchange("0500", String())); });
+}
+
+void TXbConnection::Skip(std::int32_t Distance) {
+  GuardVoid("Skip", [&] { Exchange("0509", H8(Distance)); });
+}
+
+std::int32_t TXbConnection::Count() {
+  return Guard("Count", 0, [&] { return Dec(Exchange("0516", String())); });
+}
+
+void TXbConnection::OrderPosSet(double Position) {
+  GuardVoid("OrderPosSet", [&] { Exchange("0558", FloatToStr(Position)); });
+}
+
+// ---- records --------------------------------------------------------------------------------------
+
+std::int32_t TXbConnection::AppendBlank() {
+  return Guard("AppendBlank", 0, [&] { return Hex(Exchange("0473", String())); });
+}
+
+void TXbConnection::Delete() {
+  GuardVoid("Delete", [&] { Exchange("0477", String()); });
+}
+
+bool TXbConnection::Deleted() {
+  return Guard("Deleted", false, [&] { return YesAnswer(Exchange("0478", String())); });
+}
+
+void TXbConnection::Commit() {
+  GuardVoid("Commit", [&] { Exchange("0511", String()); });
+}
+
+bool TXbConnection::FetchRecord(void* Destination, std::int32_t Size) {
+  return Guard("FetchRecord", false, [&] {
+    TMemoryStream* reply = ClientStreamReceive("0515", String());
+    if (lastFailed_) throw ELostExchange();
+    // A short image would leave the rest of the destination as garbage.
+    if (!reply || Size < 0 || reply->Size() < Size) throw EXbSrvResponseError("Short record image");
+    std::memcpy(Destination, reply->Memory(), static_cast<std::size_t>(Size));
+    return true;
+  });
+}
+
+void TXbConnection::PutRecord(const void* Image, std::int32_t Size) {
+  GuardVoid("PutRecord", [&] {
+    sendStream_.Clear();
+    sendStream_.WriteBuffer(Image, Size);
+    ClientStreamSendReceive("0499");
+    sendStream_.Clear();
+    if (lastFailed_) throw ELostExchange();
+  });
+}
+
+void TXbConnection::Replace(const String& Field, int Type, const void* Data) {
+  sendStream_.Clear();
+  try {
+    String head = P10(Field) + Pad(H4(Type), 4);
+    sendStream_.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
+    switch (Type) {
+      case 1: {  // a 16-bit whole number, sent widened to 4 bytes
+        std::int16_t v;
+        std::memcpy(&v, Data, 2);
+        const std::int32_t w = v;
+        sendStream_.WriteBuffer(&w, 4);
+        break;
+      }
+      case 2: case 4: case 16: sendStream_.WriteBuffer(Data, 4); break;
+      case 8: sendStream_.WriteBuffer(Data, 8); break;
+      case 128: sendStream_.WriteBuffer(Data, 1); break;
+      case 32: case 1024: case 1025: case 1056: case 3072: {
+        const char* text = static_cast<const char*>(Data);
+        sendStream_.WriteBuffer(text, static_cast<std::int64_t>(std::strlen(text)));
+        break;
+      }
+      default: break;
+    }
+  } catch (...) {
+    sendStream_.Clear();
+    lastFailed_ = true;
+    DoError("XbConnection.Replace", "Replace");
+    return;
+  }
+  // Only the exchange reports its failures.
+  ClientStreamSendReceive("0501");
+  sendStream_.Clear();
+}
+
+std::int32_t TXbConnection::PutBlob(const String& Field, const void* Data, std::int32_t Length) {
+  return Guard("PutBlob", 0, [&] {
+    sendStream_.Clear();
+    const String head = P10(Field) + H8(Length);
+    sendStream_.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
+    if (Length > 0) sendStream_.WriteBuffer(Data, Length);
+    ClientStreamSendReceive("0498");
+    sendStream_.Clear();
+    if (lastFailed_) throw ELostExchange();
+    return Hex(Exchange("0624", String()));
+  });
+}
+
+std::int32_t TXbConnection::GetBlob(const String& Field, TStream& Destination) {
+  return Guard("GetBlob", 0, [&] {
+    TMemoryStream* reply = ClientStreamReceive("0480", Field);
+    if (lastFailed_) throw ELostExchange();
+    if (!reply) return 0;
+    Destination.WriteBuffer(reply->Memory(), reply->Size());
+    return static_cast<std::int32_t>(reply->Size());
+  });
+}
+
+std::int32_t TXbConnection::GetBlobLength(const String& Field) {
+  return Guard("GetBlobLength", 0, [&] { return Dec(Exchange("0481", Field)); });
+}
+
+String TXbConnection::GetDateString(const String& Field) {
+  return Guard("GetDateString", String(), [&] { return Exchange("0484", Field); });
+}
+
+double TXbConnection::GetDouble(const String& Field) {
+  return Guard("GetDouble", 0.0, [&] { return Float(Exchange("0485", Field)); });
+}
+
+std::int32_t TXbConnection::GetInteger(const String& Field) {
+  return Guard("GetInteger", 0, [&] { return Dec(Exchange("0486", Field)); });
+}
+
+String TXbConnection::GetMemo(const String& Field, std::int32_t LineWidth) {
+  return Guard("GetMemo", String(), [&] { return Exchange("0489", H8(0) + H8(LineWidth) + Field); });
+}
+
+String TXbConnection::GetTrimString(const String& Field) {
+  return Guard("GetTrimString", String(), [&] { return Exchange("0492", Field); });
+}
+
+// ---- locks -----------------------------------------------------------------------------------------
+
+bool TXbConnection::Rlock(std::int32_t RecNo) {
+  return Guard("Rlock", false, [&] { return YesAnswer(Exchange("0502", D(RecNo))); });
+}
+
+bool TXbConnection::Flock() {
+  try {
+    return YesAnswer(Exchange("0547", String()));
+  } catch (...) {
+    return false;
+  }
+}
+
+void TXbConnection::Unlock(std::int32_t RecNo) {
+  GuardVoid("Unlock", [&] { Exchange("0510", H8(RecNo)); });
+}
+
+// ---- indexes, scopes, filters, expressions ------------------------------------------------------------
+
+int TXbConnection::Index(const String& FileName, const String& Expression, int Option, bool Descending,
+                         const String& Condition) {
+  try {
+    return Dec(Exchange("0534", P255(FileName) + P255(Expression) + P10(D(Option)) + YN(Descending) +
+                                    P255(Condition)));
+  } catch (...) {
+    return 0;
+  }
+}
+
+int TXbConnection::IndexTag(const String& FileName, const String& TagName, const String& Expression, int Option,
+                            bool Descending, const String& Condition) {
+  try {
+    return Dec(Exchange("0564", P255(FileName) + P255(TagName) + P255(Expression) + P10(D(Option)) + YN(Descending) +
+                                    P255(Condition)));
+  } catch (...) {
+    return 0;
+  }
+}
+
+int TXbConnection::IndexOpen(const String& FileName) {
+  return Guard("IndexOpen", 0, [&] { return TrimDec(Exchange("0620", P255(databaseName_) + P255(FileName))); });
+}
+
+void TXbConnection::CloseIndexes() {
+  try {
+    Exchange("0533", String());
+  } catch (const ELostExchange&) {
+  } catch (...) {
+    DoError("CloseIndexes", "CloseIndexes");
+  }
+}
+
+int TXbConnection::IndexOrd() {
+  return Guard("IndexOrd", 0, [&] { return TrimDec(Exchange("0526", String())); });
+}
+
+int TXbConnection::SetOrder(int Order) {
+  return Guard("SetOrder", 0, [&] { return TrimDec(Exchange("0507", H4(Order))); });
+}
+
+String TXbConnection::IndexName(int Order) {
+  return Guard("IndexName", String(), [&] { return Exchange("0525", D(Order)); });
+}
+
+String TXbConnection::TagName(int Order) {
+  return Guard("TagName", String(), [&] { return Exchange("0518", H4(Order)); });
+}
+
+std::int16_t TXbConnection::TagArea(const String& TagName) {
+  return Guard("TagArea", std::int16_t{0}, [&] { return static_cast<std::int16_t>(TrimDec(Exchange("0517", TagName))); });
+}
+
+String TXbConnection::IndexKey() {
+  return Guard("IndexKey", String(), [&] { return Exchange("0554", String()); });
+}
+
+String TXbConnection::IndexKeyField() {
+  return Guard("IndexKeyField", String(), [&] { return Exchange("0555", String()); });
+}
+
+String TXbConnection::IndexCondition() {
+  try {
+    return Exchange("0552", String());
+  } catch (...) {
+    return String();
+  }
+}
+
+int TXbConnection::IndexType() {
+  return Guard("IndexType", 0, [&] { return TrimDec(Exchange("0553", String())); });
+}
+
+bool TXbConnection::Seek(const String& Key) {
+  try {
+    const String reply = Exchange("0503", Key);
+    return !reply.empty() && reply[0] == 'Y';
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TXbConnection::Found() {
+  return Guard("Found", false, [&] { return YesAnswer(Exchange("0548", String())); });
+}
+
+bool TXbConnection::SetScope(const String* Low, const String* High) {
+  return Guard("SetScope", false, [&] {
+    const String low = Low ? *Low : String();
+    const String high = High ? *High : String();
+    return YesAnswer(
+        Exchange("0567", H4(static_cast<std::int32_t>(low.size())) + H4(static_cast<std::int32_t>(high.size())) +
+                             P255(low) + P255(high)));
+  });
+}
+
+String TXbConnection::GetScope(int Which) {
+  return Guard("GetScope", String(), [&] { return Exchange("0550", D(Which)); });
+}
+
+std::int32_t TXbConnection::QueryRecCount() {
+  return Guard("QueryRecCount", 0, [&] { return Dec(Exchange("0519", String())); });
+}
+
+std::int16_t TXbConnection::QueryTest(const String& Expression) {
+  return Guard("QueryTest", std::int16_t{0},
+               [&] { return static_cast<std::int16_t>(TrimDec(Exchange("0570", Expression))); });
+}
+
+std::int32_t TXbConnection::QueryRowCount(const String& Expression, std::int32_t& Count) {
+  Count = 0;
+  return Guard("QueryRowCount", 0, [&] {
+    const String reply = Trim(Exchange("0646", Expression));
+    const std::int32_t result = Hex(reply.substr(0, 8));
+    Count = Hex(reply.substr(8, 8));
+    return result;
+  });
+}
+
+String TXbConnection::DBFilter() {
+  return Guard("DBFilter", String(), [&] { return Exchange("0539", String()); });
+}
+
+bool TXbConnection::EvalLogical(const String& Expression) {
+  return Guard("EvalLogical", false, [&] {
+    const String reply = Exchange("0543", Expression);
+    return reply == String(1, '\x01') || reply == "Y";
+  });
+}
+
+double TXbConnection::EvalNumeric(const String& Expression) {
+  return Guard("EvalNumeric", 0.0, [&] { return Float(Exchange("0544", Expression)); });
+}
+
+String TXbConnection::EvalString(const String& Expression) {
+  return Guard("EvalString", String(), [&] { return Exchange("0545", Expression); });
+}
+
+std::int16_t TXbConnection::EvalTest(const String& Expression) {
+  return Guard("EvalTest", std::int16_t{0}, [&] { return static_cast<std::int16_t>(Dec(Exchange("0546", Trim(Expression)))); });
+}
+
+// ---- creating a table ------------------------------------------------------------------------------------
+
+bool TXbConnection::CreateExec() {
+  return Guard("CreateExec", false, [&] { return YesAnswer(Exchange("0559", String())); });
+}
+
+void TXbConnection::CreateField(const String& Name, const String& Type, int Width, int Decimals) {
+  GuardVoid("CreateField", [&] { Exchange("0560", P10(Name) + P10(Type) + P10(D(Width)) + P10(D(Decimals))); });
+}
+
+std::int16_t TXbConnection::CreateNew(const String& DatabaseName, const String& FileName, int TableType,
+                                      int FieldCount) {
+  // Failure carries bit 15, as a refused local creation does: 0 alone would
+  // read as "no work area yet" rather than "failed".
+  constexpr std::int16_t kFailed = static_cast<std::int16_t>(0x8000);
+  const std::int16_t area = Guard("CreateNew", kFailed, [&] {
+    return static_cast<std::int16_t>(TrimDec(Exchange(
+        "0562", P255(DatabaseName) + P255(ExtractFileName(FileName)) + H1(TableType) + H8(FieldCount))));
+  });
+  return area == 0 ? kFailed : area;
+}
+
+// ---- fields ------------------------------------------------------------------------------------------------
+
+TMemoryStream* TXbConnection::GetStructure() {
+  return Guard<TMemoryStream*>("GetStructure", nullptr, [&] {
+    TMemoryStream* reply = ClientStreamReceive("0581", String());
+    if (lastFailed_) throw ELostExchange();
+    return reply;
+  });
+}
+
+int TXbConnection::FieldDecimals(const String& Name) {
+  return Guard("FieldDecimals", 0, [&] { return Dec(Exchange("0611", Name)); });
+}
+
+String TXbConnection::FieldName(int Number) {
+  return Guard("FieldName", String(), [&] { return Exchange("0612", D(Number)); });
+}
+
+int TXbConnection::FieldOffset(const String& Name) {
+  return Guard("FieldOffset", 0, [&] { return Dec(Exchange("0614", Name)); });
+}
+
+String TXbConnection::FieldType(const String& Name) {
+  return Guard("FieldType", String(), [&] { return Exchange("0615", Name); });
+}
+
+int TXbConnection::FieldWidth(const String& Name) {
+  return Guard("FieldWidth", 0, [&] { return Dec(Exchange("0616", Name)); });
+}

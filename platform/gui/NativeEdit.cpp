@@ -504,6 +504,10 @@ void EditStyleChanged(WindowObj& w) {
   } else {
     NativeTextEdit* t = ed.Text();
     t->setReadOnly(w.style & ES_READONLY);
+    // The toolkit's read-only editor answers the mouse only: the keys would
+    // scroll it without a caret, so that Ctrl+End and Ctrl+Home did nothing.
+    // A read-only edit keeps its caret and moves it as an editable one does.
+    if (w.style & ES_READONLY) t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ApplyWrapAndBars(w, t);
     QTextOption opt = t->document()->defaultTextOption();
     opt.setAlignment(align);

@@ -360,6 +360,19 @@ TEST_F(GuiEdit, ScrollingAndFirstVisibleLine) {
   // Selecting does not scroll.
   SendMessage(e, EM_SETSEL, 500, 500);
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE), 0);
+  // The scroll bar's ends, and where it stands.
+  ScrollInfo bar;
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, bar));
+  EXPECT_EQ(bar.pos, 0);
+  EXPECT_GT(bar.page, 5);
+  EXPECT_FALSE(bar.pos + bar.page > bar.max) << "not at the end";
+  SendMessage(e, WM_VSCROLL, SB_BOTTOM);
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, bar));
+  EXPECT_EQ(bar.pos + bar.page, bar.max + 1) << "the last page shows";
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE), bar.pos);
+  EXPECT_EQ(Sel(e), std::make_pair(500, 500)) << "the caret stays";
+  SendMessage(e, WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE), 0);
 }
 
 TEST_F(GuiEdit, ReplacingTheSelectionChangesOnlyItAndKeepsTheView) {

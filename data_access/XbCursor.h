@@ -50,6 +50,8 @@ struct TXbOpenAnswer {
   // False when the table is encrypted and the request's password does not
   // open it (the records stay masked and unchangeable).
   bool PasswordAccepted = true;
+  // WorkArea 0: why, in the engine's words (empty when it did not say).
+  String Reason;
 };
 
 // One field of the open table.

@@ -193,7 +193,8 @@ void TXbTable::OpenWorkArea() {
     throw;
   }
   if (answer.WorkArea < 1)
-    RaiseError((IsServer() ? "Unable to open table.\rFile: " : "Unable to open table: ") + fileName);
+    RaiseError((IsServer() ? "Unable to open table.\rFile: " : "Unable to open table: ") + fileName +
+               (answer.Reason.empty() ? String() : "\r" + answer.Reason));
   workArea_ = answer.WorkArea;
   try {
     // From here on the table holds a work area: any failure hands it back.

@@ -105,13 +105,17 @@ TXbOpenAnswer TXbLocalCursor::Open(const TXbOpenRequest& Request) {
     // Without a settings component deleted records stay hidden.
     xbe::xb_SetDeleted(Flag(Request.Deleted));
   }
-  // The engine reports nothing of its own while the table opens.
+  // The engine reports nothing of its own while the table opens; its reason
+  // for a refusal (a damaged header, a table held by another) is kept.
   xbe::xb_ErrorLevel(0);
   TXbOpenAnswer answer;
-  answer.WorkArea = xbe::xb_UseEx(Request.Path.c_str(), Request.Alias.c_str(), static_cast<short>(Request.OpenMode),
-                                  static_cast<short>(Request.TableType), static_cast<short>(Request.CommitLevel));
+  const bool failed = EngineFailed([&] {
+    answer.WorkArea = xbe::xb_UseEx(Request.Path.c_str(), Request.Alias.c_str(), static_cast<short>(Request.OpenMode),
+                                    static_cast<short>(Request.TableType), static_cast<short>(Request.CommitLevel));
+  });
   if (answer.WorkArea < 1) {
     answer.WorkArea = 0;
+    if (failed) answer.Reason = report.Reason;
     return answer;
   }
   try {

@@ -51,8 +51,13 @@ bool TLogView::Refresh(const String& Path) {
   };
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  // Nothing changed, neither the file nor the memo: nothing to do.
-  if (known_ && stateOf(st) == file_ && memo_->TextLength() == memoLength_) return true;
+  // The memo as the last refresh left it, but for the notices added since.
+  const bool memoAsLeft = known_ && memo_->TextLength() == memoLength_ + noticeBytes_;
+  // The file as it was: only the notices go.
+  if (memoAsLeft && stateOf(st) == file_) {
+    if (noticeBytes_ > 0) Shown(file_, tail_, false);
+    return true;
+  }
 
   sys::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) return false;
@@ -61,7 +66,7 @@ bool TLogView::Refresh(const String& Path) {
   // The same file, longer, still holding what is shown where it ended, and
   // the memo as the last refresh left it: only the new bytes are read.
   const bool appended = known_ && now.device == file_.device && now.inode == file_.inode &&
-                        now.size >= file_.size && endsWithBreak_ && memo_->TextLength() == memoLength_;
+                        now.size >= file_.size && endsWithBreak_ && memoAsLeft;
   if (appended) {
     String bytes;
     const std::int64_t from = file_.size - static_cast<std::int64_t>(tail_.size());
@@ -85,13 +90,14 @@ void TLogView::Shown(const FileState& State, const String& Bytes, bool Whole) {
   const std::size_t oldTail = Whole ? 0 : tail_.size();
   if (Whole) {
     ShowWhole(Bytes);
-  } else if (Bytes.size() > oldTail) {
+  } else {
     // A line the file holds becomes a line of the memo, CR LF after it, as
-    // loading the lines would make it.
+    // loading the lines would make it; it takes the notices' place.
     TStringList added;
-    added.SetText(Bytes.substr(oldTail));
-    memo_->AppendText(added.Text());
+    if (Bytes.size() > oldTail) added.SetText(Bytes.substr(oldTail));
+    if (added.Count() > 0 || noticeBytes_ > 0) memo_->ReplaceEnd(memoLength_, added.Text());
   }
+  noticeBytes_ = 0;
   file_ = State;
   known_ = true;
   if (Whole || Bytes.size() > oldTail) {
@@ -101,6 +107,15 @@ void TLogView::Shown(const FileState& State, const String& Bytes, bool Whole) {
     tail_ = Bytes.substr(Bytes.size() - std::min(Bytes.size(), kTailBytes));
   }
   memoLength_ = memo_->TextLength();
+}
+
+void TLogView::Notice(const String& Line) {
+  const int before = memo_->TextLength();
+  // The memo's text ends with a line break (or is empty) after a refresh.
+  memo_->AppendText(Line + "\r\n");
+  // Known notices go at the next refresh without a reload; any other change
+  // of the memo is met by one.
+  if (known_ && before == memoLength_ + noticeBytes_) noticeBytes_ = memo_->TextLength() - memoLength_;
 }
 
 void TLogView::ShowWhole(const String& Bytes) {

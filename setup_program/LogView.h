@@ -6,9 +6,10 @@
 // nothing while the file stays as it was (its size and change times are
 // compared first), adds only the new lines when the file grew by appending,
 // and reloads the memo whole only when the file was replaced or cut, or when
-// the memo was changed by someone else (a notice the program adds lasts only
-// until the next refresh). The user's scroll position and selection stay
-// while the memo is only added to.
+// the memo was changed by someone else. A notice the program adds (Notice)
+// lasts only until the next refresh. The user's scroll position and
+// selection stay while the memo is only added to or loses its notices; a
+// view at the end of the log stays at its end.
 #include <cstdint>
 
 #include "class_library/core/Types.h"
@@ -23,6 +24,8 @@ public:
   // opened or read (no log: the service does not run); the memo then keeps
   // what it shows.
   bool Refresh(const String& Path);
+  // Adds the program's own line below the log until the next refresh.
+  void Notice(const String& Line);
 
 private:
   struct FileState {
@@ -41,4 +44,5 @@ private:
   String tail_;              // the last bytes shown, to check that a longer file still holds them
   bool endsWithBreak_ = true;
   int memoLength_ = 0;       // the memo's text length after the last refresh
+  int noticeBytes_ = 0;      // what notices added after it
 };

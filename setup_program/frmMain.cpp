@@ -215,13 +215,13 @@ void TfrmMain::btnSaveDesignClick(TObject* /*Sender*/) {
   // Written whole under a temporary name and renamed: the service, reading
   // the design for every label, sees the old or the new one, never half.
   reLabelDesign->Lines()->SaveToFile(BaseDir + LabelDesignName);
-  memoLogInfo->Lines()->Add("-> Label Design saved on " + BaseDir + LabelDesignName);
+  LogView->Notice("-> Label Design saved on " + BaseDir + LabelDesignName);
   SignalService();
 }
 
 void TfrmMain::btnLoadLastClick(TObject* /*Sender*/) {
   reLabelDesign->Lines()->LoadFromFile(BaseDir + LabelDesignName);
-  memoLogInfo->Lines()->Add("<- " + BaseDir + LabelDesignName + " loaded");
+  LogView->Notice("<- " + BaseDir + LabelDesignName + " loaded");
 }
 
 void TfrmMain::listTagsDblClick(TObject* /*Sender*/) {
@@ -266,7 +266,7 @@ void TfrmMain::btnTestDesignClick(TObject* /*Sender*/) {
   // earlier test print not taken yet) is never replaced.
   const String source = BaseDir + Settings.SPLDirSource;
   const String name = FreeFileName(source, TestLabelName);
-  memoLogInfo->Lines()->Add("++ Sending TEST file to " + BaseDir + Settings.SPLDirDest + "/" + name);
+  LogView->Notice("++ Sending TEST file to " + BaseDir + Settings.SPLDirDest + "/" + name);
   sample.SaveToFile(source + "/" + name);
 }
 
@@ -313,8 +313,8 @@ void TfrmMain::btnSetupSaveClick(TObject* /*Sender*/) {
   ConfigList->Assign(&next);
 
   Settings.ReadFrom(*ConfigList);
-  memoLogInfo->Lines()->Add("-> Configuration file saved!");
-  memoLogInfo->Lines()->Add("*** Restarting Application ***");
+  LogView->Notice("-> Configuration file saved!");
+  LogView->Notice("*** Restarting Application ***");
   SignalService();
 }
 

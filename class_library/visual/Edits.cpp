@@ -379,25 +379,45 @@ void TCustomMemo::SetCaretPos(TPoint Value) {
 }
 
 void TCustomMemo::AppendText(const String& Text) {
-  if (Text.empty()) return;
+  if (!Text.empty()) ReplaceEnd(TextLength(), Text);
+}
+
+void TCustomMemo::ReplaceEnd(int From, const String& Text) {
   if (!HandleAllocated()) {
-    SetText(TControl::GetText() + Text);
+    String text = TControl::GetText();
+    text.resize(static_cast<std::size_t>(std::clamp(From, 0, static_cast<int>(text.size()))));
+    SetText(text + Text);
     return;
   }
   const gui::HWND h = Handle();
+  const auto length = static_cast<gui::DWORD>(gui::SendMessage(h, gui::WM_GETTEXTLENGTH));
+  const auto from = static_cast<gui::DWORD>(std::clamp(From, 0, static_cast<int>(length)));
+  if (from == length && Text.empty()) return;
   gui::DWORD start = 0, end = 0;
   gui::SendMessage(h, gui::EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   const auto caret = static_cast<gui::DWORD>(gui::SendMessage(h, gui::EM_GETCARETINDEX));
   const LRESULT first = gui::SendMessage(h, gui::EM_GETFIRSTVISIBLELINE);
-  const LRESULT length = gui::SendMessage(h, gui::WM_GETTEXTLENGTH);
-  gui::SendMessage(h, gui::EM_SETSEL, static_cast<WPARAM>(length), length);
+  gui::ScrollInfo bar;
+  const bool viewAtEnd = gui::GetScrollInfo(h, gui::SB_VERT, bar) && bar.pos + bar.page > bar.max;
+  const bool caretAtEnd = start == end && caret == length;
+  gui::SendMessage(h, gui::EM_SETSEL, static_cast<WPARAM>(from), static_cast<LPARAM>(length));
   gui::SendMessage(h, gui::EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(Text.c_str()));
-  // The selection is set back from its anchor to the caret, so that a
-  // selection made upwards stays one.
-  const gui::DWORD anchor = caret == start ? end : start;
-  gui::SendMessage(h, gui::EM_SETSEL, static_cast<WPARAM>(anchor), static_cast<LPARAM>(caret));
-  const LRESULT now = gui::SendMessage(h, gui::EM_GETFIRSTVISIBLELINE);
-  if (now != first) gui::SendMessage(h, gui::EM_LINESCROLL, 0, first - now);
+  if (viewAtEnd && caretAtEnd) {
+    // The user went to the end: the caret stays there.
+    const LRESULT now = gui::SendMessage(h, gui::WM_GETTEXTLENGTH);
+    gui::SendMessage(h, gui::EM_SETSEL, static_cast<WPARAM>(now), now);
+  } else {
+    // The selection is set back from its anchor to the caret, so that a
+    // selection made upwards stays one; what was cut off ends it.
+    const gui::DWORD anchor = std::min(caret == start ? end : start, from);
+    gui::SendMessage(h, gui::EM_SETSEL, static_cast<WPARAM>(anchor), static_cast<LPARAM>(std::min(caret, from)));
+  }
+  if (viewAtEnd) {
+    gui::SendMessage(h, gui::WM_VSCROLL, gui::SB_BOTTOM);
+  } else {
+    const LRESULT now = gui::SendMessage(h, gui::EM_GETFIRSTVISIBLELINE);
+    if (now != first) gui::SendMessage(h, gui::EM_LINESCROLL, 0, first - now);
+  }
 }
 
 int TCustomMemo::TextLength() {

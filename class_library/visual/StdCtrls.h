@@ -106,8 +106,13 @@ public:
   // Adds Text (a line break in it ends a line) at the end of the text,
   // leaving the selection, the caret and the first line shown as they were:
   // a view of a growing file follows it without taking the user's place.
-  // Its cost is that of the text added, not of the whole text.
+  // A view that showed the end of the text shows the new end, and a caret
+  // at the end (nothing selected) moves to the new end with it. Its cost is
+  // that of the text added, not of the whole text.
   void AppendText(const String& Text);
+  // As AppendText, the text from byte From on replaced by Text; a selection
+  // reaching past From ends there.
+  void ReplaceEnd(int From, const String& Text);
   // The length of the text in bytes, without copying it.
   int TextLength();
   TScrollStyle ScrollBars() const { return scrollBars_; }

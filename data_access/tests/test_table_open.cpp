@@ -2,6 +2,8 @@
 // field definitions built from a table, setter refusals and the failure paths.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +108,32 @@ TEST_F(TableOpen, MissingFileFailsBeforeTheEngineOpensAnything) {
   EXPECT_FALSE(t->Active());
   EXPECT_EQ(t->WorkArea(), 0);
   EXPECT_EQ(xbe::xb_WorkArea("LOCKSPL"), 0);
+}
+
+// A table the engine cannot read is reported with the engine's reason, as a
+// missing one is; nothing stays open.
+TEST_F(TableOpen, DamagedFileFailsWithTheEnginesReason) {
+  const std::string path = dir.Path() + "RMSpool.DBF";
+  const std::string prefix = "Unable to open table: " + path + "\rCorrupt table header: ";
+  MakeTable(dir.Path(), "RMSpool.DBF", {{"SUBDIR", 'C', 8}}, {{"P1"}});
+  std::string whole;
+  {
+    std::ifstream in(path, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Not a table at all, and a table cut inside its field list.
+  for (const std::string& bytes : {std::string("this is no table\r\n"), whole.substr(0, 40)}) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    auto t = TableOn(dir.Path(), "RMSpool.DBF");
+    t->SetReadOnly(true);
+    t->SetTableType(ttSXNTX);
+    String message = ErrorOf([&] { t->Open(); });
+    EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+    EXPECT_GT(message.size(), prefix.size()) << "the header's fault is named";
+    EXPECT_EQ(t->LastErrorText(), message);
+    EXPECT_FALSE(t->Active());
+    EXPECT_EQ(xbe::xb_WorkArea("RMSPOOL"), 0);
+  }
 }
 
 TEST_F(TableOpen, MissingTableNameAndUnknownDatabaseAlias) {
@@ -228,9 +256,10 @@ TEST_P(TableOpenBothWays, TableHeldExclusivelyByAnotherProcessFailsTheOpen) {
   auto t = Make("LOCKSPL.DBF");
   t->SetReadOnly(true);
   t->SetTableType(ttSXNTX);
-  // The server's refusal says so in its own words.
+  // The server's refusal says so in its own words; the engine here says why.
   EXPECT_EQ(ErrorOf([&] { t->Open(); }),
-            (OverServer() ? "Unable to open table.\rFile: " : "Unable to open table: ") + t->FullTableFileName());
+            OverServer() ? "Unable to open table.\rFile: " + t->FullTableFileName()
+                         : "Unable to open table: " + t->FullTableFileName() + "\rTable is held exclusively: " + path);
   EXPECT_FALSE(t->Active());
   EXPECT_EQ(t->WorkArea(), 0);
 }

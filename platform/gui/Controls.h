@@ -58,6 +58,8 @@ constexpr UINT EM_GETRECT = 0x00B2;        // lParam: Rect*
 constexpr UINT EM_SCROLL = 0x00B5;         // wParam: SB_LINEUP/LINEDOWN/PAGEUP/PAGEDOWN; answers lines scrolled | 1 << 16, 0 when nothing moved
 constexpr UINT EM_LINESCROLL = 0x00B6;     // wParam: characters across, lParam: lines down
 constexpr UINT EM_SCROLLCARET = 0x00B7;
+// A multi-line edit also takes WM_VSCROLL (wParam: an SB_ code, SB_TOP and
+// SB_BOTTOM included) as from its scroll bar.
 constexpr UINT EM_GETMODIFY = 0x00B8;
 constexpr UINT EM_SETMODIFY = 0x00B9;
 constexpr UINT EM_GETLINECOUNT = 0x00BA;
@@ -145,5 +147,12 @@ constexpr UINT LB_ITEMFROMPOINT = 0x01A9;      // lParam: client point; answers 
 
 // Scroll bars of the native controls: SB_HORZ, SB_VERT or SB_BOTH.
 bool ShowScrollBar(HWND hwnd, int bar, bool show);
+// Where a native control's scroll bar (SB_HORZ or SB_VERT) stands: positions
+// min to max, of which page are shown from pos on (the view is at its end
+// when pos + page > max). False for a window without scroll bars.
+struct ScrollInfo {
+  int min = 0, max = 0, page = 0, pos = 0;
+};
+bool GetScrollInfo(HWND hwnd, int bar, ScrollInfo& info);
 
 }  // namespace gui

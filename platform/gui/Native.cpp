@@ -5,6 +5,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QScrollBar>
 
+#include <algorithm>
+
 #include "platform/gui/Controls.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Screen.h"
@@ -360,6 +362,20 @@ bool ShowScrollBar(HWND hwnd, int bar, bool show) {
     else
       w->style &= ~WS_VSCROLL;
   }
+  return true;
+}
+
+bool GetScrollInfo(HWND hwnd, int bar, ScrollInfo& info) {
+  detail::WindowObj* w = detail::Win(hwnd);
+  auto* area = w ? qobject_cast<QAbstractScrollArea*>(w->native) : nullptr;
+  if (!area || (bar != SB_HORZ && bar != SB_VERT)) return false;
+  const QScrollBar* b = bar == SB_HORZ ? area->horizontalScrollBar() : area->verticalScrollBar();
+  // The toolkit's maximum is the last position; the range here also holds
+  // the page shown from it.
+  info.min = b->minimum();
+  info.page = b->pageStep();
+  info.max = b->maximum() + std::max(0, info.page - 1);
+  info.pos = b->value();
   return true;
 }
 

@@ -504,6 +504,10 @@ void EditStyleChanged(WindowObj& w) {
   } else {
     NativeTextEdit* t = ed.Text();
     t->setReadOnly(w.style & ES_READONLY);
+    // The toolkit's read-only editor answers the mouse only: the keys would
+    // scroll it without a caret, so that Ctrl+End and Ctrl+Home did nothing.
+    // A read-only edit keeps its caret and moves it as an editable one does.
+    if (w.style & ES_READONLY) t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ApplyWrapAndBars(w, t);
     QTextOption opt = t->document()->defaultTextOption();
     opt.setAlignment(align);
@@ -737,17 +741,26 @@ std::optional<LRESULT> EditScrolling(WindowObj&, Edit& ed, UINT msg, WPARAM wPar
       }
       return 1;
     }
-    case EM_SCROLL: {
+    case EM_SCROLL:
+    case WM_VSCROLL: {
       if (!ed.Multi()) return 0;
       QScrollBar* bar = ed.Text()->verticalScrollBar();
       int before = bar->value();
-      switch (wParam) {
+      switch (LOWORD(wParam)) {
         case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
         case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
         case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
         case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case SB_TOP:
+        case SB_BOTTOM:
+          // The ends, as the scroll bar sends them (EM_SCROLL takes neither).
+          if (msg != WM_VSCROLL) return 0;
+          bar->triggerAction(LOWORD(wParam) == SB_TOP ? QAbstractSlider::SliderToMinimum
+                                                      : QAbstractSlider::SliderToMaximum);
+          break;
         default: return 0;
       }
+      if (msg == WM_VSCROLL) return 0;
       int moved = bar->value() - before;
       return moved == 0 ? 0 : MAKELRESULT(moved, 1);
     }

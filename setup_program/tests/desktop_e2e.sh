@@ -6,8 +6,10 @@
 # to the file the service reads; a test print comes out of the printer filled
 # from the sample record; the setup page lists RM's printers with the
 # configured ones selected; the about box opens and closes; with the service
-# stopped the status bar says so. A screenshot of each page, of the about box
-# and of the stopped service is left in OUTDIR.
+# stopped the status bar says so; a log of 3,000 lines shows its end on
+# Ctrl+End, follows lines added there and stays there after Save & Activate.
+# A screenshot of each page, of the about box, of the stopped service and of
+# the long log is left in OUTDIR.
 #   desktop_e2e.sh BINDIR OUTDIR
 set -euo pipefail
 bindir="$(cd "$1" && pwd)"
@@ -318,7 +320,39 @@ test ! -e "$base/Tarnwick.txt" || fail "the stopped service left its log"
 status_red() { [[ "$(colour_pixels 255,0,0 2 424 440 18)" -gt 150 ]]; }
 shot_when 100 stopped status_red || fail "the status bar does not show the stopped service"
 
+# ---- A busy restaurant's log: its end by Ctrl+End, followed, kept after a save ---
+
+# The script writes the log here, as the service would: 3,000 short lines
+# and a long marker line. Only marker lines reach the right part of the memo,
+# so the bands of text there tell how many markers show.
+order_lines() {
+  local i
+  for ((i = $1; i < $2; i++)); do printf '12/13/2026 10:00:00 AM : order %d\r\n' "$i"; done
+}
+marker="$(printf '#%.0s' {1..70})"
+{ order_lines 0 3000; printf '%s\r\n' "$marker"; } > "$base/Tarnwick.txt.new"
+mv "$base/Tarnwick.txt.new" "$base/Tarnwick.txt"
+markers_shown() { [[ "$(text_lines 400 24 200 368)" == "$1" ]]; }
+log_top() { [[ "$(text_lines 4 24 380 368)" -ge 20 ]] && markers_shown 0; }
+shot_when 100 long-log-top log_top || fail "the 3,000-line log does not show from its first line"
+click 300 200
+xdotool key ctrl+End
+at_end() { markers_shown 1; }
+shot_when 100 long-log-end at_end || fail "Ctrl+End does not show the end of the log"
+# Lines added while the user is at the end come into view.
+{ order_lines 3000 3003; printf '%s\r\n' "$marker"; } >> "$base/Tarnwick.txt"
+followed() { markers_shown 2; }
+shot_when 100 long-log-followed followed || fail "the log at its end does not follow the lines added"
+# Save & Activate adds the program's own lines: the view stays at the end.
+click_tab setup
+shot_when 100 setup-again setup_shown || fail "the setup page does not show again"
+click 538 57  # Save & Activate
+wait_for 100 test -e "$base/TWKConfigChanged" || fail "Save & Activate did not signal the service"
+click_tab log
+shot_when 100 long-log-saved followed || fail "the log leaves its end after Save & Activate"
+rm -f "$out/setup-again.png"
+
 kill -0 "$desktop" 2>/dev/null || fail "the desktop program ended early"
 rm -f "$screen"
 stop_all
-echo "desktop end-to-end run passed; pictures: $out/{log,editor,setup,about,stopped}.png"
+echo "desktop end-to-end run passed; pictures: $out/{log,editor,setup,about,stopped,long-log-*}.png"

@@ -85,6 +85,24 @@ TEST_F(SetupPage, SavingWithEmptyPrinterListsKeepsTheDirectories) {
   EXPECT_EQ(saved.LabelsText, "Boxes");
 }
 
+// RM's spool table missing or damaged: the page cannot fill, and what is
+// reported says why in either case.
+TEST_F(SetupPage, AMissingOrDamagedSpoolTableIsReportedWithItsReason) {
+  auto failure = [this] {
+    try {
+      ShowSetup();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("no failure");
+  };
+  EXPECT_EQ(failure(), "Table does not exist.\rFile or directory does not exist.\rFile: " + base + "RMSpool.DBF");
+  WriteAll(base + "RMSpool.DBF", "\x03 not a table of RM's");
+  const std::string damaged = failure();
+  EXPECT_EQ(damaged.rfind("Unable to open table: " + base + "RMSpool.DBF\rCorrupt table header: ", 0), 0u) << damaged;
+  EXPECT_EQ(form->listPrnSource->Items()->Count(), 0);
+}
+
 TEST_F(SetupPage, AFailedSaveLeavesTheFormsConfigurationAsTheFileHasIt) {
   MakeSpoolTable();
   ShowSetup();

@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit widgets behind the native controls, and the per-control state
 // the layer keeps for them.
+#include <QtGui/QKeyEvent>
 #include <QtGui/QTextBlock>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -105,6 +106,15 @@ public:
 
 protected:
   bool focusNextPrevChild(bool) override { return false; }
+  void keyPressEvent(QKeyEvent* e) override {
+    // A space types nothing into a read-only edit and moves nothing either
+    // (the toolkit's read-only editor would page down).
+    if (isReadOnly() && e->key() == Qt::Key_Space) {
+      e->accept();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+  }
 };
 
 class NativeListBox : public QListWidget {

@@ -111,6 +111,59 @@ TEST_F(GuiEdit, ReadOnlyRefusesTypingButCopies) {
   EXPECT_EQ(GetWindowText(e), "fixedd");
 }
 
+// The keys that move the caret and the view do the same in a read-only
+// multi-line edit as in an editable one; only typing is refused.
+TEST_F(GuiEdit, KeysMoveThroughAReadOnlyMemoAsThroughAnEditableOne) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  const auto length = static_cast<int>(text.size());
+  struct Step {
+    WPARAM vk;
+    UINT modifiers;
+    std::string typed;
+  };
+  struct Outcome {
+    std::pair<int, int> sel;
+    LRESULT first;
+    bool operator==(const Outcome&) const = default;
+  };
+  const Step steps[] = {{VK_END, test::kControl, ""}, {VK_HOME, test::kControl, ""}, {VK_NEXT, 0, ""},
+                        {VK_NEXT, 0, ""},             {VK_DOWN, test::kShift, ""},  {VK_END, 0, ""},
+                        {VK_END, test::kControl, ""}, {VK_SPACE, 0, " "}};
+  auto run = [&](DWORD style) {
+    HWND e = MakeEdit(ES_MULTILINE | WS_VSCROLL | ES_AUTOHSCROLL | style, text);
+    SetFocus(e);
+    std::vector<Outcome> seen;
+    for (const Step& s : steps) {
+      // The typed space goes nowhere in either: it is taken back here.
+      if (s.vk == VK_SPACE && !(style & ES_READONLY)) {
+        seen.push_back(seen.back());
+        continue;
+      }
+      test::KeyPress(s.vk, s.modifiers, s.typed);
+      seen.push_back(Outcome{Sel(e), SendMessage(e, EM_GETFIRSTVISIBLELINE)});
+    }
+    EXPECT_EQ(GetWindowText(e), text);
+    DestroyWindow(e);
+    return seen;
+  };
+  const std::vector<Outcome> editable = run(0);
+  const std::vector<Outcome> readOnly = run(ES_READONLY);
+  ASSERT_EQ(editable.size(), readOnly.size());
+  for (std::size_t i = 0; i < editable.size(); ++i) {
+    EXPECT_EQ(readOnly[i].sel, editable[i].sel) << "after key " << i;
+    EXPECT_EQ(readOnly[i].first, editable[i].first) << "after key " << i;
+  }
+  // Ctrl+End reaches the end of the text and shows it; Ctrl+Home the start.
+  EXPECT_EQ(readOnly[0].sel, std::make_pair(length, length));
+  EXPECT_GT(readOnly[0].first, 950);
+  EXPECT_EQ(readOnly[1], (Outcome{{0, 0}, 0}));
+  // Page Down moves the caret a page down, and the view with it.
+  EXPECT_GT(readOnly[3].sel.first, readOnly[2].sel.first);
+  EXPECT_GT(readOnly[3].first, 0);
+  EXPECT_EQ(readOnly[7], readOnly[6]) << "a space neither types nor scrolls";
+}
+
 TEST_F(GuiEdit, UndoAndClipboardMessages) {
   HWND e = MakeEdit(ES_AUTOHSCROLL, "hello");
   SetFocus(e);
@@ -306,6 +359,19 @@ TEST_F(GuiEdit, ScrollingAndFirstVisibleLine) {
   EXPECT_EQ(SendMessage(e, EM_SCROLL, SB_LINEUP), 0);  // nothing left to scroll
   // Selecting does not scroll.
   SendMessage(e, EM_SETSEL, 500, 500);
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE), 0);
+  // The scroll bar's ends, and where it stands.
+  ScrollInfo bar;
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, bar));
+  EXPECT_EQ(bar.pos, 0);
+  EXPECT_GT(bar.page, 5);
+  EXPECT_FALSE(bar.pos + bar.page > bar.max) << "not at the end";
+  SendMessage(e, WM_VSCROLL, SB_BOTTOM);
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, bar));
+  EXPECT_EQ(bar.pos + bar.page, bar.max + 1) << "the last page shows";
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE), bar.pos);
+  EXPECT_EQ(Sel(e), std::make_pair(500, 500)) << "the caret stays";
+  SendMessage(e, WM_VSCROLL, SB_TOP);
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE), 0);
 }
 

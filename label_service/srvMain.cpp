@@ -111,8 +111,10 @@ bool OnNetworkFileSystem(int Fd) {
 // opened is left to the reader, which says why.
 enum class TWriters { None, Writing, Unknown, Remote };
 TWriters WritersOf(const String& Path, String& Reason) {
-  sys::UniqueFd fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
+  // Only regular files are opened here: opening a device may do something.
+  if (::lstat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TWriters::None;
+  sys::UniqueFd fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TWriters::None;
   if (OnNetworkFileSystem(fd.Get())) {
     Reason = "a network file system: writers on other machines cannot be seen";

@@ -115,6 +115,9 @@ TWriters WritersOf(const String& Path, String& Reason) {
   // Only regular files are opened here: opening a device may do something.
   if (::lstat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TWriters::None;
   sys::UniqueFd fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  // A write lease another process holds (a file server's, for a client
+  // that writes) refuses a non-blocking open until it is given up.
+  if (fd.Get() < 0 && errno == EWOULDBLOCK) return TWriters::Writing;
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TWriters::None;
   if (OnNetworkFileSystem(fd.Get())) {
     Reason = "a network file system: writers on other machines cannot be seen";

@@ -1,6 +1,9 @@
 // End to end: orders are not lost or split by slow writers, by orders the
 // printer directory refuses, or by configuration and design files as
 // editors save them.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 
 #include "label_service/tests/E2EFixture.h"
@@ -26,6 +29,31 @@ TEST_F(ServiceE2E, AnOrderWhoseWriterPausesWithTheFileOpenPrintsOnceWhole) {
   EXPECT_EQ(Count(Log(), "-> Loading from"), 1) << Log();
   EXPECT_EQ(Others("Label1/printed", {"paused.spl"}), std::vector<std::string>{});
   EXPECT_FALSE(Exists("PreLabel/paused.spl"));
+}
+
+TEST_F(ServiceE2E, AnOrderUnderAWriteLeaseWaitsUntilItIsGivenUp) {
+  // A file server lets its client write under a write lease: until the
+  // server gives it up, another open of the file is refused.
+  StartSpooler("Label1");
+  StartService();
+  struct sigaction quiet {}, old {};
+  quiet.sa_handler = SIG_IGN;  // the service's open asks the holder, by SIGIO, to give it up
+  ASSERT_EQ(::sigaction(SIGIO, &quiet, &old), 0);
+  const fs::path staged = base_ / "leased.part";
+  WriteFile(staged, SpoolRecord("Smith", "Pizza"));
+  fs::last_write_time(staged, fs::file_time_type::clock::now() - 10s);
+  int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::fcntl(fd, F_SETLEASE, F_WRLCK), 0) << std::strerror(errno);
+  fs::rename(staged, base_ / "PreLabel/leased.spl");
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_TRUE(Exists("PreLabel/leased.spl"));
+  EXPECT_EQ(Log().find("leased.spl"), std::string::npos) << Log();
+  ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  ::close(fd);
+  EXPECT_TRUE(WaitFor([&] { return Exists("Label1/printed/leased.spl"); })) << Log();
+  ::sigaction(SIGIO, &old, nullptr);
+  EXPECT_EQ(ReadFile(base_ / "Label1/printed/leased.spl"), kLabels);
 }
 
 TEST_F(ServiceE2E, ALabelNameHeldByADirectoryOrALinkTakesTheNextFreeName) {

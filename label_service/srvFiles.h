@@ -29,6 +29,17 @@ struct TTarnwickSettings {
   void AppendTo(TStrings& Lines) const;
 };
 
-// Name when no file of that name (in any case) is in Dir, else the first free
-// stem-n.ext (n = 2, 3, ...): a new file never replaces another one.
+// Loads a text file that an editor may have saved: a leading UTF-8
+// byte-order mark is no part of the text. Raises EFOpenError like
+// TStrings::LoadFromFile.
+void LoadTextFile(TStrings& Lines, const String& Path);
+
+// Loads the label design (see LoadTextFile). An empty design raises
+// EFOpenError too: it would print blank labels and lose the orders.
+void LoadDesignFile(TStrings& Design, const String& Path);
+
+// Name when nothing of that name (in any case, of any kind: a file, a
+// directory, a link) is in Dir, else the first free stem-n.ext (n = 2, 3,
+// ...): a new file never replaces another one. The stem is shortened where
+// the name would not fit the file system's limit on names.
 String FreeFileName(const String& Dir, const String& Name);

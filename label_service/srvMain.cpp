@@ -12,9 +12,13 @@
 #include "platform/system/TextFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 TsrvTarnwick* srvTarnwick = nullptr;
@@ -77,6 +81,62 @@ bool ReadSpoolFile(const String& Path, String& Bytes, String& Reason) {
       return false;
     }
   }
+}
+
+// File systems whose files other machines write: no local call sees their
+// writers' open handles.
+bool OnNetworkFileSystem(int Fd) {
+  struct statfs fs {};
+  if (::fstatfs(Fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case 0xFF534D42UL:  // cifs
+    case 0xFE534D42UL:  // smb2
+    case 0x01021997UL:  // 9p
+    case 0x65735546UL:  // fuse (sshfs and the like)
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case CODA_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a process still holds the regular file Path open for writing: a
+// read lease is refused while it does. The lease is given back at once, so
+// a writer that opens the file meanwhile waits no longer than that. Unknown
+// (with the reason) where the lease cannot tell; a file that cannot even be
+// opened is left to the reader, which says why.
+enum class TWriters { None, Writing, Unknown, Remote };
+TWriters WritersOf(const String& Path, String& Reason) {
+  struct stat st {};
+  // Only regular files are opened here: opening a device may do something.
+  if (::lstat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TWriters::None;
+  sys::UniqueFd fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  // A write lease another process holds (a file server's, for a client
+  // that writes) refuses a non-blocking open until it is given up.
+  if (fd.Get() < 0 && errno == EWOULDBLOCK) return TWriters::Writing;
+  if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TWriters::None;
+  if (OnNetworkFileSystem(fd.Get())) {
+    Reason = "a network file system: writers on other machines cannot be seen";
+    return TWriters::Remote;
+  }
+  // A writer opening the file while the lease is held breaks it with SIGIO,
+  // whose default would end the service.
+  static std::once_flag ignoreSigio;
+  std::call_once(ignoreSigio, [] {
+    struct sigaction old {};
+    if (::sigaction(SIGIO, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) ::signal(SIGIO, SIG_IGN);
+  });
+  if (::fcntl(fd.Get(), F_SETLEASE, F_RDLCK) == 0) {
+    ::fcntl(fd.Get(), F_SETLEASE, F_UNLCK);
+    return TWriters::None;
+  }
+  if (errno == EAGAIN) return TWriters::Writing;
+  Reason = SysErrorMessage(errno);
+  return TWriters::Unknown;
 }
 
 // True when both paths name one directory (however spelt or cased).
@@ -213,14 +273,15 @@ void TsrvTarnwick::LoadConfig() {
   SetError(stsNone);
 
   try {
-    ConfigLines->LoadFromFile(BaseDir + LabelDesignName);
+    LoadDesignFile(*ConfigLines, BaseDir + LabelDesignName);
     ConfigLines->Clear();
   } catch (const std::exception&) {
     SetError(stsDesignMissing);
   }
 
+  String configNote;  // why the service idles, for the log once it is started
   try {
-    ConfigLines->LoadFromFile(BaseDir + ConfigFileName);
+    LoadTextFile(*ConfigLines, BaseDir + ConfigFileName);
     TTarnwickSettings settings;
     settings.ReadFrom(*ConfigLines);
     SPLDirSource = settings.SPLDirSource;
@@ -239,11 +300,14 @@ void TsrvTarnwick::LoadConfig() {
       sys::WriteFileAtomic(BaseDir + ConfigFileName, ConfigLines->Text());
     } catch (const std::exception& e) {
       LogMessage(String("Cannot write the configuration: ") + e.what(), evWarning);
+      configNote = String("# Cannot write the configuration: ") + e.what() +
+                   ". Nothing is printed until it is set right and reloaded";
     }
     ErrorFlag = true;
   }
 
   WriteLog("! Starting service...");
+  if (!configNote.empty()) WriteLog(configNote);
   auto logDirectory = [this](const String& Caption, const String& Setting) {
     bool exists = DirectoryExists(BaseDir + Setting);
     WriteLog(Caption + "\"" + BaseDir + Setting + "\"");
@@ -280,7 +344,7 @@ void TsrvTarnwick::RenderLabels() {
   TLabelRenderer renderer;
   renderer.Captions = {LabelsText, TimeText, MapText, TotalText};
   const String designPath = BaseDir + LabelDesignName;
-  renderer.LoadDesign = [designPath](TStringList& Design) { Design.LoadFromFile(designPath); };
+  renderer.LoadDesign = [designPath](TStringList& Design) { LoadDesignFile(Design, designPath); };
   renderer.OnIncompatible = [this] {
     WriteLog("## WARNING: Label Setup in RM does not seem to be compatible with Tarnwick ##");
   };
@@ -295,6 +359,7 @@ bool TsrvTarnwick::FindSpoolFile(String& Name) {
   const TDateTime now = Now();
   const String dir = BaseDir + SPLDirSource + "/";
   std::map<String, TFileLook> looks;
+  std::map<String, TDateTime> unchangedSince;
   String found;
   TSearchRec rec;
   for (int rc = FindFirst(dir + "*.spl", faAnyFile, rec); rc == 0; rc = FindNext(rec)) {
@@ -309,11 +374,27 @@ bool TsrvTarnwick::FindSpoolFile(String& Name) {
     if (alone != leftAlone_.end() && alone->second.Look == look) continue;  // until it changes
     auto seen = looks_.find(rec.Name);
     bool unchanged = seen != looks_.end() && seen->second == look;
+    auto since = unchangedSince_.find(rec.Name);
+    unchangedSince[rec.Name] = unchanged && since != unchangedSince_.end() ? since->second : now;
     bool old = (now - rec.Time) * kSecondsPerDay >= SpoolSettleSeconds;
-    if (unchanged || old) found = rec.Name;
+    if (!unchanged && !old) continue;
+    // A writer may pause with the file open between records: the file is
+    // not RM's to give up until it is closed.
+    String unseen;
+    const TWriters writers = WritersOf(path, unseen);
+    if (writers == TWriters::Writing) continue;
+    if (writers == TWriters::Unknown || writers == TWriters::Remote) {
+      const double settle = writers == TWriters::Remote ? RemoteSpoolSettleSeconds : SpoolSettleSeconds;
+      NoteUnseenWriters(BaseDir + SPLDirSource, unseen, settle);
+      if (writers == TWriters::Remote && (!unchanged || (now - unchangedSince[rec.Name]) * kSecondsPerDay < settle)) {
+        continue;
+      }
+    }
+    found = rec.Name;
   }
   FindClose(rec);
   looks_ = std::move(looks);
+  unchangedSince_ = std::move(unchangedSince);
   // Files left alone that went away or changed are orders again.
   for (auto it = leftAlone_.begin(); it != leftAlone_.end();) {
     auto now_look = looks_.find(it->first);
@@ -323,6 +404,14 @@ bool TsrvTarnwick::FindSpoolFile(String& Name) {
   if (found.empty()) return false;
   Name = found;
   return true;
+}
+
+void TsrvTarnwick::NoteUnseenWriters(const String& Dir, const String& Reason, double SettleSeconds) {
+  String note = "! Whether an order in " + Dir + " is still being written cannot be seen (" + Reason +
+                "): it is taken once it has not changed for " + FloatToStr(SettleSeconds) + " s";
+  if (note == unseenWritersNote_) return;
+  unseenWritersNote_ = note;
+  WriteLog(note);
 }
 
 void TsrvTarnwick::TimerTimer(TObject* /*Sender*/) {
@@ -371,17 +460,20 @@ TsrvTarnwick::TSpooler TsrvTarnwick::TestSpooler(const String& Dir, const String
   return FileExists(Dir + "/RMSpool.err") ? TSpooler::Problem : TSpooler::Up;
 }
 
-bool TsrvTarnwick::SaveLabels(const String& Path) {
+int TsrvTarnwick::SaveLabels(const String& Path) {
   // Written under a temporary name that no spool mask matches, then renamed:
   // a spooler never sees half a label file. It is forced to disk before the
   // source is deleted, so that a power cut cannot leave an empty label file
   // in place of the order.
   try {
     sys::WriteFileAtomic(Path, LabelLines->Text(), /*syncToDisk=*/true);
-    return true;
+    return 0;
+  } catch (const sys::FileError& e) {
+    WriteLog(String("# Cannot write labels: ") + e.what());
+    return e.ErrorCode() != 0 ? e.ErrorCode() : EIO;
   } catch (const std::exception& e) {
     WriteLog(String("# Cannot write labels: ") + e.what());
-    return false;
+    return EIO;
   }
 }
 
@@ -414,7 +506,18 @@ bool TsrvTarnwick::HandOver(const String& Dir, const String& Name) {
   if (label != Name) {
     WriteLog("! " + Dir + "/" + Name + " still holds the labels of another order: these go to " + Dir + "/" + label);
   }
-  if (!SaveLabels(Dir + "/" + label)) return false;
+  const int error = SaveLabels(Dir + "/" + label);
+  if (error == ENAMETOOLONG || error == EINVAL || error == EILSEQ) {
+    // The printer directory refuses this name or path: trying again every
+    // second would fail the same way and hold up every order behind it.
+    // A full disk or a directory that is away for a while passes by itself
+    // and is tried again on the next tick.
+    WriteLog("# " + sourcePath + " cannot be handed over to " + Dir + " (" + SysErrorMessage(error) +
+             "): left in place until it or the configuration changes");
+    LeaveAlone(Name, /*UntilReload=*/true);
+    return false;
+  }
+  if (error != 0) return false;
   DeleteSource(Name, sourcePath);
   return true;
 }

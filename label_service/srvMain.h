@@ -36,6 +36,11 @@ constexpr std::int16_t stsDesignMissing = 5;
 // since the previous tick's look, or last modified at least this long ago.
 // RM may still be writing a file that has just appeared.
 constexpr double SpoolSettleSeconds = 1.0;
+// Where the service cannot see whether a writer still holds a spool file open
+// (a file system other machines write), a file is taken only once it has
+// stayed the same for this long: longer than the pauses writers make between
+// the records of one order.
+constexpr double RemoteSpoolSettleSeconds = 5.0;
 
 // The largest spool file read (16 MiB): an order is a handful of 100-line
 // records, a few kilobytes. A larger file, like anything that is not a
@@ -95,8 +100,12 @@ private:
   TSpooler TestSpooler(const String& Dir, const String& Setting);
   // The first spool file of the source directory that is ready to take.
   bool FindSpoolFile(String& Name);
-  // Writes LabelLines to Path whole; false (logged) when that failed.
-  bool SaveLabels(const String& Path);
+  // Logs, once for each reason, that writers of the source directory Dir
+  // cannot be seen and that its orders are taken after SettleSeconds.
+  void NoteUnseenWriters(const String& Dir, const String& Reason, double SettleSeconds);
+  // Writes LabelLines to Path whole: 0, or the error number (logged) when
+  // that failed.
+  int SaveLabels(const String& Path);
   void DeleteSource(const String& Name, const String& Path);
   // Writes the labels into Dir under Name (or a free name, see
   // FreeFileName), then deletes the source file Name; false (the source
@@ -112,6 +121,8 @@ private:
 
   std::unique_ptr<TAppendLogFile> logFile_;
   std::map<String, TFileLook> looks_;      // spool files seen at the last tick
+  std::map<String, TDateTime> unchangedSince_;  // when each was first seen as it is now
+  String unseenWritersNote_;               // the last such note logged
   std::map<String, TLeftAlone> leftAlone_;  // unreadable, not deletable, partial or clashing
   std::unique_ptr<sys::UniqueFd> baseDirLock_;  // holds the base directory's flock while the process lives
 };

@@ -116,7 +116,7 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
 
   const String configPath = BaseDir + ConfigFileName;
   try {
-    ConfigList->LoadFromFile(configPath);
+    LoadTextFile(*ConfigList, configPath);
     Settings.ReadFrom(*ConfigList);
   } catch (const std::exception&) {
     ConfigList->Clear();
@@ -205,7 +205,7 @@ void TfrmMain::ProgramIconDblClick(TObject* /*Sender*/) {
 
 void TfrmMain::LoadDesign() {
   try {
-    reLabelDesign->Lines()->LoadFromFile(BaseDir + LabelDesignName);
+    LoadTextFile(*reLabelDesign->Lines(), BaseDir + LabelDesignName);
   } catch (const std::exception&) {
     ShowMessage("LabelDesign.txt was not found. Please create your own or get the sample from the installation files");
   }
@@ -220,7 +220,7 @@ void TfrmMain::btnSaveDesignClick(TObject* /*Sender*/) {
 }
 
 void TfrmMain::btnLoadLastClick(TObject* /*Sender*/) {
-  reLabelDesign->Lines()->LoadFromFile(BaseDir + LabelDesignName);
+  LoadTextFile(*reLabelDesign->Lines(), BaseDir + LabelDesignName);
   LogView->Notice("<- " + BaseDir + LabelDesignName + " loaded");
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "label_service/srvFiles.h"
 #include "label_service/srvLog.h"
 #include "label_service/srvMain.h"
 #include "label_service/tests/SpawnChild.h"
@@ -76,7 +77,7 @@ void BenchRender(const fs::path& dir) {
   TStringList spool, labels;
   for (int k = 0; k < records; ++k) AddRecord(spool, k);
   TLabelRenderer renderer;
-  renderer.LoadDesign = [&](TStringList& d) { d.LoadFromFile(designFile.string()); };
+  renderer.LoadDesign = [&](TStringList& d) { LoadDesignFile(d, designFile.string()); };
   auto start = Clock::now();
   renderer.Render(spool, labels);
   double s = Seconds(Clock::now() - start);

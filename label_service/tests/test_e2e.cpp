@@ -260,17 +260,18 @@ TEST_F(ServiceE2E, AnOrderStillBeingWrittenIsNotTakenUntilItSettles) {
 TEST_F(ServiceE2E, AFailedWriteKeepsTheOrderForALaterTick) {
   StartSpooler("Label1");
   StartService();
-  // A directory in the way of the label file: the write fails.
-  fs::create_directories(base_ / "Label1/order.spl");
+  // The printer directory is away for a while (a share that went): the
+  // write fails, and is tried again every tick until it comes back.
+  fs::rename(base_ / "Label1", base_ / "Label1.away");
   DropOrder("order.spl", SpoolRecord("Smith", "Pizza"));
-  ASSERT_TRUE(WaitFor([&] { return Log().find("# Failed to print...") != std::string::npos; })) << Log();
+  ASSERT_TRUE(WaitFor([&] { return Count(Log(), "# Failed to print...") >= 2; })) << Log();
   std::string log = Log();
   EXPECT_NE(log.find(" : # Cannot write labels: "), std::string::npos) << log;
   EXPECT_EQ(log.find("-- Deleting"), std::string::npos) << log;
   EXPECT_TRUE(Exists("PreLabel/order.spl"));
   // Nothing half-written or temporary is left in the destination.
-  EXPECT_EQ(Others("Label1", {"printed", "LOCKSPL.DBF", "order.spl"}), std::vector<std::string>{});
-  fs::remove(base_ / "Label1/order.spl");
+  EXPECT_EQ(Others("Label1.away", {"printed", "LOCKSPL.DBF"}), std::vector<std::string>{});
+  fs::rename(base_ / "Label1.away", base_ / "Label1");
   ASSERT_TRUE(WaitFor([&] { return Exists("Label1/printed/order.spl"); })) << Log();
   EXPECT_TRUE(WaitFor([&] { return !Exists("PreLabel/order.spl"); })) << Log();
 }

@@ -166,6 +166,19 @@ TEST_F(MainFormWithoutConfig, AConfigurationThatCannotBeReadIsNotReplaced) {
   EXPECT_EQ(ReadAll(base + "Tarnwick.cfg"), saved);
 }
 
+class MainFormWithMarkedFiles : public FormFixture {
+protected:
+  std::string InitialConfig() override { return "\xEF\xBB\xBFSPLDirSource=Orders\r\nSPLDirDest=P1\r\n"; }
+};
+
+TEST_F(MainFormWithMarkedFiles, AByteOrderMarkSavedByAnEditorIsNotPartOfTheFirstSetting) {
+  EXPECT_EQ(form->Settings.SPLDirSource, "Orders");
+  EXPECT_EQ(form->Settings.SPLDirDest, "P1");
+  WriteAll(base + "LabelDesign.txt", "\xEF\xBB\xBF<Reference>\r\n<Item Name>\r\n");
+  form->btnLoadLastClick(nullptr);
+  EXPECT_EQ(LinesOf(form->reLabelDesign->Lines()), (std::vector<String>{"<Reference>", "<Item Name>"}));
+}
+
 // ---- Label editor -------------------------------------------------------------------
 
 TEST_F(MainForm, TheTagListHoldsTheEighteenTagsSorted) {

@@ -2,6 +2,7 @@
 # Installs the build into PREFIX and checks that it is a base directory on its
 # own: every expected file is there, and no installed binary looks for a
 # library anywhere but beside itself ($ORIGIN) or on the system's path.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)

@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCHMARKS=OFF
 cmake --build build/release -j "$(nproc)"
-if [[ -x scripts/demo.sh ]]; then
-  exec scripts/demo.sh build/release/bin "$@"
-fi
-echo "Built into build/release/bin. The label service is not part of this build yet."
+# A base directory as an install lays it out, with the simulated spooler the
+# demo needs beside the programs.
+base=build/release/base
+rm -rf "$base"
+cmake --install build/release --prefix "$base"
+cmake --install build/release --prefix "$base" --component demo
+exec scripts/demo.sh "$base" "$@"

@@ -10,6 +10,8 @@ cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
 # ThreadSanitizer over the tests that run threads, in a build of its own.
 scripts/tsan.sh
+# Every target built with clang too (building is the check).
+scripts/clang-build.sh
 # The fuzz targets need clang's libFuzzer; they run briefly as a smoke test.
 if [[ -x scripts/fuzz-smoke.sh ]]; then scripts/fuzz-smoke.sh; fi
 # The suite once more in a normal optimised build, and the benchmarks there

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "class_library/components/Component.h"
@@ -105,12 +106,23 @@ TEST(Component, FreeNotificationReachesAComponentWithAnotherOwner) {
 }
 
 TEST(Component, FreeNotificationPeerDestroyedFirstIsForgotten) {
-  auto a = std::make_unique<TProbe>(nullptr);
-  auto b = std::make_unique<TProbe>(nullptr);
-  a->FreeNotification(b.get());
-  b.reset();  // must unlink from a, or a's destructor touches freed memory
+  std::vector<String> log;
+  auto a = std::make_unique<TProbe>(nullptr, &log);
+  a->SetName("A");
+  // b lives in storage of the test's own, so that after its end a new
+  // component can take its very address: were a to keep the freed peer, its
+  // own end would tell that newcomer, which never asked to hear of it.
+  alignas(TProbe) unsigned char storage[sizeof(TProbe)];
+  auto* b = new (storage) TProbe(nullptr, &log);
+  b->SetName("B");
+  a->FreeNotification(b);
+  b->~TProbe();
+  auto* c = new (storage) TProbe(nullptr, &log);
+  c->SetName("C");
+  log.clear();
   a.reset();
-  SUCCEED();
+  EXPECT_EQ(log, std::vector<String>{"free A"});
+  c->~TProbe();
 }
 
 TEST(Component, InsertMovesOwnershipAndNotifies) {

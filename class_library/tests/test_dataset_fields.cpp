@@ -183,7 +183,7 @@ TEST(Fields, DisplayFormatsGroupNothingWithoutAThousandsSeparator) {
   EXPECT_EQ(FloatToPrecisionText(1234.5, 15, true), "1234,50");
 }
 
-TEST(Fields, BooleansDatesAndTheirNativeValues) {
+TEST(Fields, BooleansAndTheirNativeValues) {
   Fixture x;
   TField* b = x.F("B");
   b->SetAsBoolean(true);
@@ -200,6 +200,39 @@ TEST(Fields, BooleansDatesAndTheirNativeValues) {
   b->SetAsString("y");
   EXPECT_TRUE(b->AsBoolean());
 
+}
+
+// A logical field takes its whole true or false text, or any beginning of it,
+// in any case; anything longer or different is refused and the value kept.
+TEST(Fields, ALogicalFieldTakesItsTextsOrTheirBeginningsAndNothingElse) {
+  Fixture x;
+  TField* b = x.F("B");
+  const std::pair<const char*, bool> taken[] = {{"True", true},   {"TRUE", true},   {"tr", true},  {"t", true},
+                                                {"False", false}, {"false", false}, {"FaL", false}, {"F", false}};
+  for (const auto& t : taken) {
+    b->SetAsBoolean(!t.second);
+    b->SetAsString(t.first);
+    EXPECT_EQ(b->AsBoolean(), t.second) << t.first;
+  }
+  b->SetAsBoolean(true);
+  for (const char* refused : {"Trux", "Truest", "Tx", "Fals e", "Falsehood", "x", "1", "yes"}) {
+    EXPECT_EQ(Message([&] { b->SetAsString(refused); }),
+              std::string("'") + refused + "' is not a valid boolean value for field 'B'");
+    EXPECT_TRUE(b->AsBoolean()) << refused << " changed the value";
+  }
+  // Display values of the field's own: the same rule on its texts.
+  static_cast<TBooleanField*>(b)->SetDisplayValues("Yes;No");
+  b->SetAsString("ye");
+  EXPECT_EQ(b->AsString(), "Yes");
+  b->SetAsString("NO");
+  EXPECT_EQ(b->AsString(), "No");
+  EXPECT_THROW(b->SetAsString("True"), EDatabaseError);
+  EXPECT_THROW(b->SetAsString("Yesterday"), EDatabaseError);
+  EXPECT_EQ(b->AsString(), "No");
+}
+
+TEST(Fields, DatesAndTheirNativeValues) {
+  Fixture x;
   TField* d = x.F("D");
   TDateTime xmas = EncodeDate(2009, 12, 24);
   d->SetAsDateTime(xmas + 0.75);  // the time of day is dropped

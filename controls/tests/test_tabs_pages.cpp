@@ -216,9 +216,18 @@ TEST_F(PageTest, PaintsTheActivePageAndItsTab) {
 TEST_F(PageTest, DestroyingThePageControlFirst) {
   pages->SetActivePageIndex(0);
   ShowAndPump();
+  int events = 0;
+  pages->OnChanging = [&](TObject*, int, bool&) { ++events; };
+  pages->OnChange = [&](TObject*) { ++events; };
+  pages->OnPageChange = [&](TObject*) { ++events; };
+  const int components = form->ComponentCount();
   delete pages;  // its pages go with it, and tell nobody
   pages = nullptr;
   vistest::Pump();
+  EXPECT_EQ(events, 0) << "a page control on its way out changed pages";
+  EXPECT_EQ(form->ComponentCount(), components - 4) << "the control and its three pages leave the form";
+  EXPECT_EQ(form->ControlCount(), 0);
+  EXPECT_EQ(form->ActiveControl(), nullptr);
 }
 
 }  // namespace

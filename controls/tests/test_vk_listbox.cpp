@@ -145,9 +145,9 @@ TEST_F(VkListBoxes, GroupHeadersAreFoundAndDrawnWithoutTheirPrefix) {
   int ox = origin.X - formOrigin.X, oy = origin.Y - formOrigin.Y;
   EXPECT_EQ(p.At(ox + 1, oy + header.Top + 1), Rgb(clYellow)) << "header filled in GroupColor";
   TRect item = box->ItemRect(1);
-  EXPECT_TRUE(AnyPixel(p, TRect(ox + 2, oy + header.Top, ox + 12, oy + header.Bottom), Rgb(clHighlight)))
+  EXPECT_TRUE(AnyPixel(p, Rect(ox + 2, oy + header.Top, ox + 12, oy + header.Bottom), Rgb(clHighlight)))
       << "header text starts without indent";
-  EXPECT_FALSE(AnyPixel(p, TRect(ox + 1, oy + item.Top, ox + 12, oy + item.Bottom), 0)) << "items are indented";
+  EXPECT_FALSE(AnyPixel(p, Rect(ox + 1, oy + item.Top, ox + 12, oy + item.Bottom), 0)) << "items are indented";
   SaveShot(form, "vk_listbox_groups");
 }
 

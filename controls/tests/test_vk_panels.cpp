@@ -30,7 +30,7 @@ TEST_F(VkPanels, BordersTakeTheirWidthOnTheirSidesAndPaintAroundTheChildren) {
   EXPECT_EQ(child->Top(), 2);
   panel->SetBorderOuter(fsFlat);
   panel->SetBorderSides(kNoSides);
-  EXPECT_EQ(child->BoundsRect(), TRect(0, 0, 100, 60)) << "no sides: the whole client area";
+  EXPECT_EQ(child->BoundsRect(), Rect(0, 0, 100, 60)) << "no sides: the whole client area";
   panel->SetBorderSides(kAllSides);
   panel->SetBorderOuter(fsRaised);
   panel->SetBorderInner(fsStatus);

@@ -57,22 +57,23 @@ inline int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// A child process with standard output and error going to a file.
+// A child process with standard output and error going to a file. Ending it
+// ends everything it started too (its process group), whether it is still
+// running or has already ended, leaving its children behind.
 class Process {
 public:
   Process() = default;
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
   ~Process() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    if (group_ > 0) ::kill(-group_, SIGKILL);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
   }
 
   void Start(const std::vector<std::string>& args, const fs::path& output) {
     output_ = output;
     pid_ = SpawnChild(args, output.string());
+    group_ = pid_;
     ASSERT_GT(pid_, 0) << "cannot start " << args[0];
   }
   void Signal(int sig) { ::kill(pid_, sig); }
@@ -88,6 +89,7 @@ public:
 
 private:
   pid_t pid_ = -1;
+  pid_t group_ = -1;
   fs::path output_;
 };
 

@@ -11,6 +11,8 @@ extern char** environ;
 
 // Starts args[0] (a path) with the arguments args, standard input from
 // /dev/null and standard output and error into the file Output (truncated).
+// The child leads a process group of its own (its pid), so that whatever it
+// starts in turn, a script's children say, can be ended with it.
 // The child's pid, or -1 when it could not be started.
 inline pid_t SpawnChild(const std::vector<std::string>& args, const std::string& Output) {
   posix_spawn_file_actions_t actions;
@@ -21,8 +23,13 @@ inline pid_t SpawnChild(const std::vector<std::string>& args, const std::string&
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ) != 0) pid = -1;
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }

@@ -91,3 +91,40 @@ TEST_F(DemoScript, ASecondRunLeavesTheRunningDemoAloneAndALaterRunInstallsByRena
   EXPECT_EQ(third.Wait(), 0) << third.Output();
   EXPECT_FALSE(fs::exists(demo_ / "Tarnwick.txt"));
 }
+
+namespace {
+// True while pid names a process that has not yet ended (a zombie has).
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+}  // namespace
+
+// A test that fails half-way (a script still running, or one that ended and
+// left its children) must not leave a service or a spooler behind.
+TEST(TestProcesses, EndingAProcessEndsWhatItStartedWhetherOrNotItHasEnded) {
+  const fs::path dir = fs::temp_directory_path() / ("tw_procs_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  for (const bool scriptEnds : {false, true}) {
+    const fs::path pidFile = dir / (scriptEnds ? "ended.pid" : "running.pid");
+    pid_t child = -1;
+    {
+      Process script;
+      script.Start({"/bin/bash", "-c",
+                    "sleep 300 & echo $! > " + pidFile.string() + (scriptEnds ? "; exit 0" : "; wait")},
+                   dir / "script.out");
+      ASSERT_TRUE(WaitFor([&] { return !ReadFile(pidFile).empty(); })) << script.Output();
+      child = std::stoi(ReadFile(pidFile));
+      if (scriptEnds) {
+        ASSERT_EQ(script.Wait(), 0) << script.Output();
+      }
+      ASSERT_TRUE(Running(child));
+    }
+    EXPECT_TRUE(WaitFor([&] { return !Running(child); })) << "the script's child outlived it (scriptEnds=" << scriptEnds
+                                                           << ")";
+    if (Running(child)) ::kill(child, SIGKILL);
+  }
+  fs::remove_all(dir);
+}

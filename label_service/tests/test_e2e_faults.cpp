@@ -141,9 +141,10 @@ TEST_F(ServiceE2E, OrdersWhoseNamesDifferOnlyInCaseKeepTheirOwnLabels) {
   StartService();
   const std::pair<const char*, const char*> orders[] = {
       {"m_Case.spl", "Smith"}, {"m_case.spl", "Jones"}, {"m_Case.spl", "Brown"}, {"M_CASE-2.spl", "Green"}};
-  for (const auto& [name, who] : orders) {
-    DropOrder(name, SpoolRecord(who, "Pizza"));
-    ASSERT_TRUE(WaitFor([&] { return !Exists(std::string("PreLabel/") + name); })) << Log();
+  for (const auto& order : orders) {
+    const std::string name = order.first;
+    DropOrder(name, SpoolRecord(order.second, "Pizza"));
+    ASSERT_TRUE(WaitFor([&] { return !Exists("PreLabel/" + name); })) << Log();
   }
   // Four waiting label files, one per order, each still a spool file.
   std::set<std::string> refs;

@@ -86,7 +86,10 @@ void SyncWatches(const std::vector<FdWatch>& watches) {
     else
       ++it;
   }
-  for (const auto& [fd, events] : wanted) {
+  for (const auto& want : wanted) {
+    // Named copies, not a structured binding: the lambdas below capture fd.
+    const auto fd = want.first;
+    const auto events = want.second;
     Watched& w = gWatched[fd];
     w.fired = 0;
     auto make = [fd](QSocketNotifier::Type type, unsigned bit) {

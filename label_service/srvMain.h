@@ -16,6 +16,7 @@
 #include "class_library/core/Types.h"
 #include "label_service/LabelRenderer.h"
 #include "label_service/srvLog.h"
+#include "platform/system/TextFile.h"
 #include "platform/system/UniqueFd.h"
 
 // ---- The service module -----------------------------------------------------
@@ -95,7 +96,8 @@ private:
   TSpooler TestSpooler(const String& Dir, const String& Setting);
   // The first spool file of the source directory that is ready to take.
   bool FindSpoolFile(String& Name);
-  // Writes LabelLines to Path whole; false (logged) when that failed.
+  // Writes LabelLines to Path whole, readable by whoever could read the order
+  // (orderAccess_); false (logged) when that failed.
   bool SaveLabels(const String& Path);
   void DeleteSource(const String& Name, const String& Path);
   // Writes the labels into Dir under Name (or a free name, see
@@ -109,11 +111,17 @@ private:
   // One service process per base directory: takes the lock on it, or raises
   // when another process holds it.
   void HoldBaseDirectory();
+  // Opens the source directory's lock table, creating it where no entry of
+  // its name exists. Anything else there (a link, a directory, a damaged
+  // file) gives status 3 with the reason in the log; a failed creation
+  // raises unless an entry has appeared meanwhile.
+  void OpenLockTable(const String& SourceDir);
 
   std::unique_ptr<TAppendLogFile> logFile_;
   std::map<String, TFileLook> looks_;      // spool files seen at the last tick
   std::map<String, TLeftAlone> leftAlone_;  // unreadable, not deletable, partial or clashing
   std::unique_ptr<sys::UniqueFd> baseDirLock_;  // holds the base directory's flock while the process lives
+  sys::FileAccess orderAccess_;                  // mode, owner and group of the order being handled
 };
 
 // The module of the running program (the last one created).

@@ -137,6 +137,7 @@ void TsrvTarnwick::ServiceCreate(TObject* /*Sender*/) {
   TimeText = "Time:";
   MapText = "Map:";
   TotalText = "Total:";
+  Libraries = {XbEngineLibraryName};  // runs as root: installing checks who may replace it
   SpoolLines = std::make_unique<TStringList>();
   LabelLines = std::make_unique<TStringList>();
   ConfigLines = std::make_unique<TStringList>();

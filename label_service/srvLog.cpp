@@ -22,6 +22,23 @@ String LinesFrom(const TStrings& Lines, int First) {
 
 }  // namespace
 
+String EscapeControlCharacters(const String& Text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  String out;
+  out.reserve(Text.size());
+  for (char c : Text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void TAppendLogFile::Forget() { written_ = false; }
 
 void TAppendLogFile::Remove() {

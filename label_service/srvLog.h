@@ -13,6 +13,10 @@
 #include "class_library/core/StringList.h"
 #include "class_library/core/Types.h"
 
+// Text with every control character (below 32, and 127) shown as \xHH, so
+// that it stays on one line of a log and cannot pass for another line.
+String EscapeControlCharacters(const String& Text);
+
 class TAppendLogFile {
 public:
   explicit TAppendLogFile(String Path) : path_(std::move(Path)) {}

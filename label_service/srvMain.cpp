@@ -6,6 +6,7 @@
 #include "class_library/core/SysUtils.h"
 #include "class_library/loop/Timer.h"
 #include "class_library/components/TypeInfo.h"
+#include "data_access/XBE60.h"
 #include "data_access/XbDSet.h"
 #include "label_service/srvFiles.h"
 #include "platform/system/Files.h"
@@ -47,11 +48,17 @@ const char* KindOfFile(mode_t mode) {
 
 // Reads a spool file whole without ever holding up the tick: opened
 // non-blocking (a named pipe would otherwise wait for a writer), then only a
-// regular file of at most SpoolFileMaxBytes is read. False with the reason
-// when it cannot be taken.
-bool ReadSpoolFile(const String& Path, String& Bytes, String& Reason) {
-  sys::UniqueFd fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+// regular file of at most SpoolFileMaxBytes is read. A symbolic link is never
+// followed: whoever may write the source directory would otherwise have the
+// service read any file it can. False with the reason when it cannot be
+// taken; else Access holds who may read the order.
+bool ReadSpoolFile(const String& Path, String& Bytes, sys::FileAccess& Access, String& Reason) {
+  sys::UniqueFd fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
   struct stat st {};
+  if (fd.Get() < 0 && errno == ELOOP) {
+    Reason = "a symbolic link, not a regular file";
+    return false;
+  }
   if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) {
     Reason = SysErrorMessage(errno);
     return false;
@@ -65,6 +72,7 @@ bool ReadSpoolFile(const String& Path, String& Bytes, String& Reason) {
     Reason = overLimit;
     return false;
   }
+  Access = sys::FileAccess{st.st_mode, st.st_uid, st.st_gid};
   Bytes.clear();
   char buf[65536];
   for (;;) {
@@ -139,6 +147,13 @@ TWriters WritersOf(const String& Path, String& Reason) {
   return TWriters::Unknown;
 }
 
+// Every table this process opens is the lock table of a spool directory that
+// others may write: a link there, followed, would have root overwrite or
+// create any file. The engine's opens and creations refuse links.
+void RefuseLinkedTables() {
+  if (EnsureEngineLoaded()) xbe::xb_SysProp(XB_PROP_SET_NOLINKS, 1);
+}
+
 // True when both paths name one directory (however spelt or cased).
 bool SameDirectory(const String& A, const String& B) {
   struct stat a {}, b {};
@@ -182,6 +197,7 @@ void TsrvTarnwick::ServiceCreate(TObject* /*Sender*/) {
   TimeText = "Time:";
   MapText = "Map:";
   TotalText = "Total:";
+  Libraries = {XbEngineLibraryName};  // runs as root: installing checks who may replace it
   SpoolLines = std::make_unique<TStringList>();
   LabelLines = std::make_unique<TStringList>();
   ConfigLines = std::make_unique<TStringList>();
@@ -256,7 +272,9 @@ void TsrvTarnwick::SetError(std::int16_t Code) {
 void TsrvTarnwick::WriteLog(const String& Message) {
   String stamp;
   DateTimeToString(stamp, "", Now());
-  LogLines->Add(stamp + " : " + Message);
+  // Names come from whoever writes the spool directories: a line break in
+  // one would forge a line of the service's own.
+  LogLines->Add(stamp + " : " + EscapeControlCharacters(Message));
   // A log that cannot be written must not stop an order half way (the
   // source file would be printed again): the failure goes to the journal.
   try {
@@ -324,20 +342,58 @@ void TsrvTarnwick::LoadConfig() {
   if (tblLockSPL->Active() && tblLockSPL->DatabaseName() != sourceDir) tblLockSPL->Close();
   tblLockSPL->SetDatabaseName(sourceDir);
   if (sourceExists) {
-    try {
-      tblLockSPL->Open();
-    } catch (const std::exception&) {
-      tblLockSPL->CreateTable();  // a failure here leaves the load
-      try {
-        tblLockSPL->Open();
-      } catch (const std::exception&) {
-        SetError(stsLockTableFailed);
-      }
-    }
+    OpenLockTable(sourceDir);
   } else {
     SetError(stsSourceMissing);
   }
   if (!destExists) SetError(stsDestinationMissing);
+}
+
+void TsrvTarnwick::OpenLockTable(const String& SourceDir) {
+  RefuseLinkedTables();
+  const String path = SourceDir + "/" + tblLockSPL->TableName();
+  // What holds the name, for the log only: the open and the creation refuse
+  // a link by themselves.
+  auto refuse = [&](const String& Why) {
+    WriteLog("# The lock table " + path + " " + Why + ": it is neither opened nor created");
+    SetError(stsLockTableFailed);
+  };
+  auto entry = [&](String& Why) {
+    struct stat st {};
+    if (::lstat(sys::ResolveFileName(path).c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+      Why = "is a symbolic link";
+    } else if (!S_ISREG(st.st_mode)) {
+      Why = String("is ") + KindOfFile(st.st_mode) + ", not a regular file";
+    }
+    return true;
+  };
+  String openError;
+  try {
+    tblLockSPL->Open();
+    return;
+  } catch (const std::exception& e) {
+    openError = e.what();
+  }
+  String why;
+  if (entry(why)) {
+    // A file of that name that is no table is not replaced either: it may be
+    // anyone's.
+    refuse(why.empty() ? "cannot be opened (" + openError + ")" : why);
+    return;
+  }
+  try {
+    tblLockSPL->CreateTable();
+  } catch (const std::exception&) {
+    if (!entry(why)) throw;  // leaves the load: the start or reload fails
+    refuse(why.empty() ? String("appeared while it was being created") : why);
+    return;
+  }
+  try {
+    tblLockSPL->Open();
+  } catch (const std::exception& e) {
+    refuse("cannot be opened (" + String(e.what()) + ")");
+  }
 }
 
 void TsrvTarnwick::RenderLabels() {
@@ -366,8 +422,11 @@ bool TsrvTarnwick::FindSpoolFile(String& Name) {
     if ((rec.Attr & faDirectory) != 0) continue;
     struct stat st {};
     const String path = dir + rec.Name;
-    if (::stat(path.c_str(), &st) != 0 && ::lstat(path.c_str(), &st) != 0) continue;  // gone
-    TFileLook look{rec.Size, rec.Time, std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
+    if (::lstat(path.c_str(), &st) != 0) continue;  // gone
+    // The entry itself: a link is never followed, so its target's changes
+    // are not the order's.
+    TFileLook look{st.st_size, static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9,
+                   std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
     looks[rec.Name] = look;
     if (!found.empty()) continue;
     auto alone = leftAlone_.find(rec.Name);
@@ -425,7 +484,7 @@ void TsrvTarnwick::TimerTimer(TObject* /*Sender*/) {
   const String path = BaseDir + SPLDirSource + "/" + name;
   WriteLog("-> Loading from " + path);
   String bytes, reason;
-  if (!ReadSpoolFile(path, bytes, reason)) {
+  if (!ReadSpoolFile(path, bytes, orderAccess_, reason)) {
     WriteLog("# " + path + " cannot be read (" + reason + "): left in place until it changes");
     LeaveAlone(name);
     return;
@@ -448,6 +507,7 @@ void TsrvTarnwick::TimerTimer(TObject* /*Sender*/) {
 
 TsrvTarnwick::TSpooler TsrvTarnwick::TestSpooler(const String& Dir, const String& Setting) {
   tblLockSPLCheck->SetDatabaseName(Dir);
+  RefuseLinkedTables();
   try {
     tblLockSPLCheck->Open();
   } catch (const std::exception&) {
@@ -461,12 +521,14 @@ TsrvTarnwick::TSpooler TsrvTarnwick::TestSpooler(const String& Dir, const String
 }
 
 int TsrvTarnwick::SaveLabels(const String& Path) {
+  // Labels hold customers' names, addresses and phone numbers: whoever could
+  // read the order may read them, and no one else.
   // Written under a temporary name that no spool mask matches, then renamed:
   // a spooler never sees half a label file. It is forced to disk before the
   // source is deleted, so that a power cut cannot leave an empty label file
   // in place of the order.
   try {
-    sys::WriteFileAtomic(Path, LabelLines->Text(), /*syncToDisk=*/true);
+    sys::WriteFileAtomic(Path, LabelLines->Text(), orderAccess_, /*syncToDisk=*/true);
     return 0;
   } catch (const sys::FileError& e) {
     WriteLog(String("# Cannot write labels: ") + e.what());

@@ -16,6 +16,7 @@
 #include "class_library/core/Types.h"
 #include "label_service/LabelRenderer.h"
 #include "label_service/srvLog.h"
+#include "platform/system/TextFile.h"
 #include "platform/system/UniqueFd.h"
 
 // ---- The service module -----------------------------------------------------
@@ -103,8 +104,8 @@ private:
   // Logs, once for each reason, that writers of the source directory Dir
   // cannot be seen and that its orders are taken after SettleSeconds.
   void NoteUnseenWriters(const String& Dir, const String& Reason, double SettleSeconds);
-  // Writes LabelLines to Path whole: 0, or the error number (logged) when
-  // that failed.
+  // Writes LabelLines to Path whole, readable by whoever could read the order
+  // (orderAccess_): 0, or the error number (logged) when that failed.
   int SaveLabels(const String& Path);
   void DeleteSource(const String& Name, const String& Path);
   // Writes the labels into Dir under Name (or a free name, see
@@ -118,6 +119,11 @@ private:
   // One service process per base directory: takes the lock on it, or raises
   // when another process holds it.
   void HoldBaseDirectory();
+  // Opens the source directory's lock table, creating it where no entry of
+  // its name exists. Anything else there (a link, a directory, a damaged
+  // file) gives status 3 with the reason in the log; a failed creation
+  // raises unless an entry has appeared meanwhile.
+  void OpenLockTable(const String& SourceDir);
 
   std::unique_ptr<TAppendLogFile> logFile_;
   std::map<String, TFileLook> looks_;      // spool files seen at the last tick
@@ -125,6 +131,7 @@ private:
   String unseenWritersNote_;               // the last such note logged
   std::map<String, TLeftAlone> leftAlone_;  // unreadable, not deletable, partial or clashing
   std::unique_ptr<sys::UniqueFd> baseDirLock_;  // holds the base directory's flock while the process lives
+  sys::FileAccess orderAccess_;                  // mode, owner and group of the order being handled
 };
 
 // The module of the running program (the last one created).

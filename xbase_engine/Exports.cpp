@@ -630,6 +630,8 @@ int xb_SysProp(int property, int value) noexcept {
     case XB_PROP_SET_DELETED: old = Bool(s.hideDeleted); s.hideDeleted = value != 0; return old;
     case XB_PROP_GET_OPTIMISTIC: return Bool(s.optimistic);
     case XB_PROP_SET_OPTIMISTIC: old = Bool(s.optimistic); s.optimistic = value != 0; return old;
+    case XB_PROP_GET_NOLINKS: return Bool(s.refuseLinks);
+    case XB_PROP_SET_NOLINKS: old = Bool(s.refuseLinks); s.refuseLinks = value != 0; return old;
     default: return 0;
   }
 }

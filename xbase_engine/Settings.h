@@ -17,6 +17,7 @@ struct Settings {
   bool softSeek = false;
   bool queryExact = false;
   bool optimistic = false;
+  bool refuseLinks = false;  // see XB_PROP_SET_NOLINKS
   int lockTimeoutSeconds = 1;
   int memoBlockSize = 64;
   int errorLevel = 1;

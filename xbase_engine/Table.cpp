@@ -70,11 +70,12 @@ Table::Table(const std::string& path, const std::string& alias, int mode, int co
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) throw XbError("File does not exist: " + path_);
   if (S_ISDIR(st.st_mode)) throw XbError("Not a table file: " + path_);
-  fd_ = OpenRegular(path_, O_RDWR);
+  const int noFollow = s_.refuseLinks ? O_NOFOLLOW : 0;
+  fd_ = OpenRegular(path_, O_RDWR | noFollow);
   writable_ = bool(fd_);
-  if (!fd_) {
+  if (!fd_ && errno != ELOOP) {
     if (mode == kModeExclusive) throw XbError("Cannot open for writing: " + path_);
-    fd_ = OpenRegular(path_, O_RDONLY);
+    fd_ = OpenRegular(path_, O_RDONLY | noFollow);
   }
   if (!fd_) throw XbError("Cannot open " + path_ + ": " + std::strerror(errno));
   if (mode == kModeExclusive) {

@@ -135,7 +135,10 @@ UniqueFd WriteNewTable(std::string& path, uint8_t version, std::vector<FieldDesc
   RefuseFileInUse(memoPath);
   // Never truncate before holding the exclusive share lock: a table that
   // anyone holds open must survive a failed creation.
-  UniqueFd fd = OpenRegular(path, O_RDWR | O_CREAT);
+  // Refusing links, the entry must not exist at all: O_EXCL never follows a
+  // link, not even a dangling one.
+  const int exclusive = TheEngine().settings.refuseLinks ? O_EXCL : 0;
+  UniqueFd fd = OpenRegular(path, O_RDWR | O_CREAT | exclusive);
   if (!fd) throw XbError("Cannot create " + path + ": " + std::strerror(errno));
   if (!TryLock(fd.Get(), kShareByte, 1, LockType::Write)) throw XbError("Table is in use: " + path);
   if (::ftruncate(fd.Get(), 0) != 0) throw XbError("Cannot truncate " + path);

@@ -74,6 +74,12 @@ extern "C" {
 #define XB_PROP_SET_DELETED 1007   /* value: hide deleted records; answer: old */
 #define XB_PROP_GET_OPTIMISTIC 1008 /* answer: optimistic buffering setting */
 #define XB_PROP_SET_OPTIMISTIC 1009 /* value: new setting; answer: old */
+/* Links setting, off at start. On, a table file named by a symbolic link is
+ * refused by the open itself (never followed), and xb_CreateNew/xb_CreateExec
+ * write a new table only where no entry of that name (in any case) exists:
+ * for a process that opens tables in directories others may write. */
+#define XB_PROP_GET_NOLINKS 1010   /* answer: non-zero when links are refused */
+#define XB_PROP_SET_NOLINKS 1011   /* value: refuse links; answer: old */
 #define XB_PROP_ORDER_COUNT 3000   /* answer: index orders open on the current area */
 #define XB_PROP_DESCENDING 3002    /* answer: the current order runs descending (after xb_IndexFlip too) */
 

@@ -9,6 +9,8 @@
 #include "class_library/components/TypeInfo.h"
 #include "platform/service/ServiceControl.h"
 #include "platform/service/ServiceManager.h"
+#include "platform/system/DynLib.h"
+#include "platform/system/Files.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/Paths.h"
 
@@ -257,6 +259,11 @@ int TServiceApplication::Install(bool Silent) {
     unit.Dependencies = s->Dependencies;
     unit.UserName = s->ServiceStartName;
     unit.StopTimeoutMs = s->WaitHint;
+    for (const String& library : s->Libraries) {
+      // Loaded from the program's directory first (see sys::DynLib).
+      const std::string file = sys::BaseDir() + sys::DynLib::MapLibraryName(library);
+      if (sys::FileExists(file)) unit.LoadedFiles.push_back(file);
+    }
     try {
       sys::InstallServiceUnit(unit);
     } catch (const std::exception& e) {

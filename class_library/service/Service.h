@@ -78,6 +78,9 @@ public:
   bool Interactive = false;
   Cardinal WaitHint = 5000;
   std::vector<String> Dependencies;
+  // Libraries the program loads by name at run time ("NAME.DLL"); installing
+  // refuses a copy next to the program that anyone but root could replace.
+  std::vector<String> Libraries;
   String LoadGroup;
   String ServiceStartName;  // empty: the system account
   String Password;

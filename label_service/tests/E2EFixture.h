@@ -167,6 +167,22 @@ protected:
     ASSERT_TRUE(WaitFor([&] { return Log().find("! Backup Spool Directory is: ") != std::string::npos; }))
         << service_->Output();
   }
+  // Root may write anything: a test that needs a directory the service may
+  // not write runs the service as nobody when it runs as root, with every
+  // entry of the base directory (Rel, when given, alone) made nobody's. The
+  // prefix for StartService (empty when the test runs unprivileged already);
+  // false when setpriv (util-linux) is missing.
+  bool AsNobody(std::vector<std::string>& Prefix, const std::string& Rel = "") {
+    if (::geteuid() != 0) return true;
+    if (!fs::exists("/usr/bin/setpriv")) return false;
+    Prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    const fs::path top = Rel.empty() ? base_ : base_ / Rel;
+    for (const auto& e : fs::recursive_directory_iterator(top)) {
+      EXPECT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+    }
+    EXPECT_EQ(::chown(top.c_str(), 65534, 65534), 0);
+    return true;
+  }
   int StopService() {
     service_->Signal(SIGTERM);
     return service_->Wait();

@@ -319,10 +319,14 @@ TEST_F(ServiceE2E, SourceAndDestinationMissingGiveStatus2AndSourceAloneStatus1) 
 }
 
 TEST_F(ServiceE2E, AFailedStartEndsTheProgramWithoutALogLeftBehind) {
-  // The lock table can be neither opened nor created: a directory has its name.
-  fs::create_directories(base_ / "PreLabel/LOCKSPL.DBF");
+  // The lock table can be neither opened nor created: the service may not
+  // write the source directory.
+  std::vector<std::string> command;
+  if (!AsNobody(command)) GTEST_SKIP() << "running as root without setpriv (util-linux)";
+  fs::permissions(base_ / "PreLabel", fs::perms::owner_read | fs::perms::owner_exec);
+  command.push_back(Path("TarnwickService"));
   Process service;
-  service.Start({Path("TarnwickService")}, base_ / "service.err");
+  service.Start(command, base_ / "service.err");
   EXPECT_EQ(service.Wait(), 1) << service.Output();
   // The journal: the error word for word, then the state the service is in.
   // The engine's error text has two lines: the journal gets one.
@@ -333,10 +337,15 @@ TEST_F(ServiceE2E, AFailedStartEndsTheProgramWithoutALogLeftBehind) {
 }
 
 TEST_F(ServiceE2E, AFailedContinueLeavesTheServicePausedWithNoTickAndNoLog) {
+  std::vector<std::string> asNobody;
+  if (!AsNobody(asNobody)) GTEST_SKIP() << "running as root without setpriv (util-linux)";
   StartSpooler("Label1");
-  StartService();
-  // The reloaded configuration names a source whose lock table cannot be made.
-  fs::create_directories(base_ / "PreLabel2/LOCKSPL.DBF");
+  StartService(asNobody);
+  // The reloaded configuration names a source whose lock table cannot be
+  // made: the service may not write it.
+  fs::create_directories(base_ / "PreLabel2");
+  AsNobody(asNobody, "PreLabel2");
+  fs::permissions(base_ / "PreLabel2", fs::perms::owner_read | fs::perms::owner_exec);
   WriteConfig("PreLabel2", "Label1", "Label2");
   service_->Signal(SIGTSTP);
   ASSERT_TRUE(WaitFor([&] { return !Exists("Tarnwick.txt"); }));
@@ -352,7 +361,7 @@ TEST_F(ServiceE2E, AFailedContinueLeavesTheServicePausedWithNoTickAndNoLog) {
   EXPECT_FALSE(Exists("Tarnwick.txt")) << Log();
 
   // The cause removed, a continue works and the order goes out.
-  fs::remove(base_ / "PreLabel2/LOCKSPL.DBF");
+  fs::permissions(base_ / "PreLabel2", fs::perms::owner_all);
   service_->Signal(SIGCONT);
   ASSERT_TRUE(WaitFor([&] { return Exists("Label1/printed/order.spl"); })) << Log() << service_->Output();
   EXPECT_EQ(Count(Log(), "! Starting service..."), 3) << Log();

@@ -9,7 +9,7 @@ TEST_F(ServiceE2E, BadEntriesInTheSourceAreLoggedOnceAndPassedOver) {
   StartSpooler("Label1");
   StartService();
   // In name order ahead of the good order: a named pipe (a read would wait
-  // for a writer for ever), a symlink to nothing, a file over the size cap.
+  // for a writer for ever), a symlink (never followed), a file over the size cap.
   const std::string pipe = Path("PreLabel/a_pipe.spl");
   const std::string gone = Path("PreLabel/b_gone.spl");
   const std::string big = Path("PreLabel/c_big.spl");
@@ -25,7 +25,7 @@ TEST_F(ServiceE2E, BadEntriesInTheSourceAreLoggedOnceAndPassedOver) {
   std::string log = Log();
   const std::pair<std::string, std::string> expected[] = {
       {pipe, "# " + pipe + " cannot be read (a named pipe, not a regular file): left in place until it changes"},
-      {gone, "# " + gone + " cannot be read (No such file or directory): left in place until it changes"},
+      {gone, "# " + gone + " cannot be read (a symbolic link, not a regular file): left in place until it changes"},
       {big, "# " + big + " cannot be read (over the size limit of " + std::to_string(SpoolFileMaxBytes) +
                 " bytes): left in place until it changes"},
   };
@@ -39,15 +39,16 @@ TEST_F(ServiceE2E, BadEntriesInTheSourceAreLoggedOnceAndPassedOver) {
   EXPECT_TRUE(fs::is_symlink(gone));
   EXPECT_EQ(fs::file_size(big), SpoolFileMaxBytes + 1);
 
-  // Once they change they are orders again.
+  // Once they change they are orders again; a link's target coming into
+  // being does not make the link one.
   WriteFile(base_ / "nowhere.txt", SpoolRecord("Jones", "Salad"));
   fs::last_write_time(base_ / "nowhere.txt", fs::file_time_type::clock::now() - 10s);
   fs::resize_file(big, 0);
   WriteFile(big, SpoolRecord("Brown", "Soup"));
-  ASSERT_TRUE(WaitFor([&] { return Exists("Label1/printed/b_gone.spl") && Exists("Label1/printed/c_big.spl"); }))
-      << Log();
-  EXPECT_NE(ReadFile(base_ / "Label1/printed/b_gone.spl").find("REF Jones"), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return Exists("Label1/printed/c_big.spl"); })) << Log();
   EXPECT_NE(ReadFile(base_ / "Label1/printed/c_big.spl").find("REF Brown"), std::string::npos);
+  EXPECT_FALSE(Exists("Label1/printed/b_gone.spl"));
+  EXPECT_TRUE(fs::is_symlink(gone));
 
   // The pipe never held up a tick: a stop still works at once.
   EXPECT_EQ(StopService(), 0) << service_->Output();
@@ -58,14 +59,7 @@ TEST_F(ServiceE2E, AFileTheServiceMayNotReadIsPassedOver) {
   // A spool file of root's, readable by root only, under a service that does
   // not run as root. Run as root, the test runs the service as nobody.
   std::vector<std::string> asNobody;
-  if (::geteuid() == 0) {
-    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root without setpriv (util-linux)";
-    asNobody = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    for (const auto& e : fs::recursive_directory_iterator(base_)) {
-      ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
-    }
-    ASSERT_EQ(::chown(base_.c_str(), 65534, 65534), 0);
-  }
+  if (!AsNobody(asNobody)) GTEST_SKIP() << "running as root without setpriv (util-linux)";
   StartSpooler("Label1");
   StartService(asNobody);
   DropOrder("a_locked.spl", SpoolRecord("Smith", "Pizza"));

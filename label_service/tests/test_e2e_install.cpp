@@ -125,3 +125,49 @@ TEST_F(ServiceE2E, ALogTheServiceCannotWriteIsAWarningInTheJournal) {
       name + "warning: Cannot write the log: Cannot create file \"" + Path("Tarnwick.txt") + "\". Is a directory\n";
   EXPECT_EQ(service_->Output(), name + "running\n" + warning + name + "paused\n" + warning + name + "stopped\n");
 }
+
+TEST_F(ServiceE2E, InstallRefusesProgramsAndDirectoriesAnyoneButRootMayReplace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "installing for root needs the files to be root's: run as root";
+  UnitDir units;
+  const fs::path parent = fs::temp_directory_path() / ("tw_e2e_open_" + std::to_string(::getpid()));
+  fs::create_directories(parent);
+  struct Case {
+    std::string what;
+    std::function<void()> open;  // what makes the installation unsafe
+    std::string file;            // the file the refusal names
+    std::function<std::string()> how;  // and how (once the case is set up)
+  };
+  const Case cases[] = {
+      {"base directory writable by everyone", [&] { fs::permissions(base_, fs::perms::others_write, fs::perm_options::add); },
+       "TarnwickService", [&] { return "replace it through " + base_.string() + " (everyone may write it)"; }},
+      {"base directory writable by its group", [&] { fs::permissions(base_, fs::perms::group_write, fs::perm_options::add); },
+       "TarnwickService", [&] { return "replace it through " + base_.string() + " (its group 0 may write it)"; }},
+      {"engine library of another user", [&] { ASSERT_EQ(::chown(Path("libxbe61.so").c_str(), 65534, 0), 0); },
+       "libxbe61.so", [] { return std::string("replace it (it belongs to user 65534)"); }},
+      {"program writable by everyone",
+       [&] { fs::permissions(base_ / "TarnwickService", fs::perms::others_write, fs::perm_options::add); }, "TarnwickService",
+       [] { return std::string("replace it (everyone may write it)"); }},
+      {"a directory above, writable by everyone and not sticky",
+       [&] {
+         fs::remove_all(base_);
+         MakeBase(parent);
+         fs::permissions(parent, fs::perms::all);
+       },
+       "TarnwickService", [&] { return "replace it through " + parent.string() + " (everyone may write it)"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(base_);
+    MakeBase(fs::temp_directory_path());
+    c.open();
+    Process install;
+    install.Start({Path("TarnwickService"), "-install", "-silent"}, base_ / "install.out");
+    EXPECT_EQ(install.Wait(), 1) << install.Output();
+    EXPECT_NE(install.Output().find("Service failed on install with error: Refused: the service would run " +
+                                    Path(c.file) + " as root, but anyone but root could " + c.how()),
+              std::string::npos)
+        << install.Output();
+    EXPECT_TRUE(fs::is_empty(units.Path()));
+  }
+  fs::remove_all(parent);
+}

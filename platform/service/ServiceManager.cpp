@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/system/Files.h"
@@ -97,6 +98,51 @@ std::string ExecStartValue(const std::string& program) {
   return "/usr/bin/env " + CommandWord(program, false);
 }
 
+// True when path lies in dir (given without a trailing '/').
+bool Within(const std::string& path, const std::string& dir) {
+  return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+}
+
+// The sandbox of a service that works on files in directories of its own.
+// Those directories may be anywhere (settings may lead out of the working
+// directory with "../"), so the file system stays as it is, writable where
+// the permissions allow; everything else a file-handling service does not
+// use is closed. A private /tmp or /dev would hide a working directory there.
+std::string Hardening(const std::string& workingDirectory) {
+  std::string text;
+  text += "NoNewPrivileges=yes\n";
+  // As root: reading and writing files whoever owns them, giving a file an
+  // owner; nothing more.
+  text += "CapabilityBoundingSet=CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER\n";
+  if (!Within(workingDirectory, "/tmp") && !Within(workingDirectory, "/var/tmp")) text += "PrivateTmp=yes\n";
+  if (!Within(workingDirectory, "/dev")) text += "PrivateDevices=yes\n";
+  text += "PrivateMounts=yes\n";
+  text += "PrivateNetwork=yes\n";
+  text += "IPAddressDeny=any\n";
+  text += "RestrictAddressFamilies=AF_UNIX\n";
+  text += "ProtectKernelTunables=yes\n";
+  text += "ProtectKernelModules=yes\n";
+  text += "ProtectKernelLogs=yes\n";
+  text += "ProtectControlGroups=yes\n";
+  text += "ProtectClock=yes\n";
+  text += "ProtectHostname=yes\n";
+  text += "ProtectProc=invisible\n";
+  text += "ProcSubset=pid\n";
+  text += "KeyringMode=private\n";
+  text += "RestrictSUIDSGID=yes\n";
+  text += "RestrictRealtime=yes\n";
+  text += "RestrictNamespaces=yes\n";
+  text += "LockPersonality=yes\n";
+  text += "MemoryDenyWriteExecute=yes\n";
+  text += "SystemCallArchitectures=native\n";
+  text += "SystemCallFilter=@system-service\n";
+  text += "SystemCallErrorNumber=EPERM\n";
+  // The desktop program, run by any user, reads the status and log files the
+  // service writes.
+  text += "UMask=0022\n";
+  return text;
+}
+
 }  // namespace
 
 std::string SystemdUnitDir() {
@@ -136,6 +182,7 @@ std::string ServiceUnitText(const ServiceUnit& unit) {
   text += "KillSignal=SIGTERM\n";
   text += "TimeoutStopSec=" + std::to_string((unit.StopTimeoutMs + 999) / 1000) + "\n";
   text += "Restart=no\n";
+  text += Hardening(unit.WorkingDirectory.empty() ? unit.ExecPath : unit.WorkingDirectory);
   switch (unit.StartMode) {
     case ServiceStartMode::Boot:
     case ServiceStartMode::System:
@@ -149,9 +196,49 @@ std::string ServiceUnitText(const ServiceUnit& unit) {
   return text;
 }
 
+namespace {
+
+// Who besides root may write the entry st describes; empty when no one.
+std::string OthersWhoMayWrite(const struct stat& st, bool stickyIsEnough) {
+  if (st.st_uid != 0) return "it belongs to user " + std::to_string(st.st_uid);
+  if (stickyIsEnough && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0) return std::string();
+  if ((st.st_mode & S_IWOTH) != 0) return "everyone may write it";
+  if ((st.st_mode & S_IWGRP) != 0) return "its group " + std::to_string(st.st_gid) + " may write it";
+  return std::string();
+}
+
+}  // namespace
+
+void CheckOnlyRootMayReplace(const std::string& path) {
+  // The file actually run, whatever links lead to it.
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) throw ServiceError("Cannot find " + path + ": " + std::strerror(errno));
+  const std::string file = real;
+  std::free(real);
+  std::string entry = file;
+  bool own = true;  // the file itself and its own directory: sticky is not enough
+  for (;;) {
+    struct stat st {};
+    if (::lstat(entry.c_str(), &st) != 0) throw ServiceError("Cannot examine " + entry + ": " + std::strerror(errno));
+    const std::string who = OthersWhoMayWrite(st, !own);
+    if (!who.empty()) {
+      throw ServiceError("Refused: the service would run " + file + " as root, but anyone but root could replace " +
+                         (entry == file ? std::string("it") : "it through " + entry) + " (" + who +
+                         "). Make it and every directory above it root's and writable by root only.");
+    }
+    if (entry == "/") return;
+    own = S_ISREG(st.st_mode);  // the next entry up is the file's own directory
+    const size_t slash = entry.rfind('/');
+    entry = slash == 0 ? std::string("/") : entry.substr(0, slash);
+  }
+}
+
 void InstallServiceUnit(const ServiceUnit& unit) {
   std::string path = ServiceUnitPath(unit.Name);
   std::string text = ServiceUnitText(unit);
+  // Root would run code that whoever may replace these files controls.
+  CheckOnlyRootMayReplace(unit.ExecPath);
+  for (const auto& loaded : unit.LoadedFiles) CheckOnlyRootMayReplace(loaded);
   try {
     WriteFileAtomic(path, text, true);
   } catch (const FileError& e) {

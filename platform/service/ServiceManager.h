@@ -27,6 +27,7 @@ struct ServiceUnit {
   std::vector<std::string> Dependencies;  // other service names, started first
   std::string UserName;      // empty: the system account
   unsigned StopTimeoutMs = 5000;
+  std::vector<std::string> LoadedFiles;  // libraries the program loads, guarded like the program
 };
 
 // The directory unit files are written to (no trailing '/').
@@ -47,8 +48,17 @@ std::string ServiceUnitPath(const std::string& name);
 std::string ServiceUnitText(const ServiceUnit& unit);
 
 // Writes the unit file (whole, never half-written) and nothing else. Throws
-// ServiceError, writing nothing, when the unit cannot be expressed or written.
+// ServiceError, writing nothing, when the unit cannot be expressed or written,
+// or when anyone but root could replace the program, a file of LoadedFiles or
+// a directory above them (see CheckOnlyRootMayReplace).
 void InstallServiceUnit(const ServiceUnit& unit);
+
+// Throws ServiceError, saying why, when anyone but root could replace the
+// file at path with code of their own: the file and every directory above it
+// must belong to root and be writable by no one else. A directory above the
+// file's own may be writable by others when it is sticky (as /tmp is): then
+// no one else may rename or delete what root owns in it.
+void CheckOnlyRootMayReplace(const std::string& path);
 
 // Removes the unit file, the one file InstallServiceUnit writes. Throws
 // ServiceError when it is not there or cannot be removed.

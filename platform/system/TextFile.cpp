@@ -33,10 +33,10 @@ std::string RandomSuffix() {
   return s;
 }
 
-// Creates a new, empty temporary file next to target. The name is a dot file
+// Creates a new, empty temporary file (of the given mode, less the umask) next to target. The name is a dot file
 // whose extension never equals the target's, so a reader scanning the
 // directory by the target's mask never picks up a half-written file.
-int CreateTempBeside(const std::string& target, std::string& tempPath) {
+int CreateTempBeside(const std::string& target, std::string& tempPath, mode_t mode) {
   auto slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -46,7 +46,7 @@ int CreateTempBeside(const std::string& target, std::string& tempPath) {
     std::string suffix = RandomSuffix();
     if (SameAsciiText("." + suffix, targetExt)) continue;
     tempPath = dir + "." + base + "." + suffix;
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -109,7 +109,11 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
   WriteFileAtomic(path, bytes, syncToDisk);
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes, bool syncToDisk) {
+namespace {
+
+// The one writer behind both WriteFileAtomic: access null keeps the mode of
+// a file replaced (a new one gets the umask's).
+void WriteAtomic(const std::string& path, std::string_view bytes, const FileAccess* access, bool syncToDisk) {
   if (path.empty() || path.back() == '/') throw FileError(path, "Cannot create file", EISDIR);
   const std::string target = ResolveFileName(path);
   // The rename below needs only the directory's permission: a file the user
@@ -118,7 +122,9 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, bool syncT
     throw FileError(path, "Cannot create file", errno);
   }
   std::string temp;
-  UniqueFd fd(CreateTempBeside(target, temp));
+  // With access given, nobody but the owner may open the file until it has
+  // its final owner and mode: a descriptor opened earlier would keep reading.
+  UniqueFd fd(CreateTempBeside(target, temp, access != nullptr ? 0600 : 0666));
   if (fd.Get() < 0) throw FileError(path, "Cannot create file", errno);
 
   auto fail = [&](const char* what, int err) {
@@ -127,9 +133,19 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, bool syncT
     throw FileError(path, what, err);
   };
 
-  // A replaced file keeps its permissions.
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd.Get(), st.st_mode & 07777);
+  if (access != nullptr) {
+    // Owner and group where allowed; a process that may not give the file
+    // away may still be allowed the group alone.
+    if (::fchown(fd.Get(), access->Owner, access->Group) != 0 &&
+        ::fchown(fd.Get(), static_cast<uid_t>(-1), access->Group) != 0) {
+      // Neither: the file stays the process's own, with access's mode.
+    }
+    if (::fchmod(fd.Get(), access->Mode & 0777) != 0) fail("Cannot create file", errno);
+  } else {
+    // A replaced file keeps its permissions.
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd.Get(), st.st_mode & 07777);
+  }
 
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -153,6 +169,16 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, bool syncT
     UniqueFd dfd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dfd.Get() >= 0) ::fsync(dfd.Get());
   }
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, bool syncToDisk) {
+  WriteAtomic(path, bytes, nullptr, syncToDisk);
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, const FileAccess& access, bool syncToDisk) {
+  WriteAtomic(path, bytes, &access, syncToDisk);
 }
 
 }  // namespace sys

@@ -9,6 +9,7 @@
 // target, so a reader sees either the old or the new content.
 #include <stdexcept>
 #include <string>
+#include <sys/types.h>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,21 @@ void WriteTextLines(const std::string& path, const std::vector<std::string>& lin
 // ("Cannot create file"). Throws FileError on failure and leaves neither a
 // temporary file nor a changed target behind.
 void WriteFileAtomic(const std::string& path, std::string_view bytes, bool syncToDisk = false);
+
+// Who may use a file: its permission bits, owner and group.
+struct FileAccess {
+  mode_t Mode = 0600;
+  uid_t Owner = 0;
+  gid_t Group = 0;
+};
+
+// WriteFileAtomic for a file that only those given by access may read: it gets
+// access's permission bits (never set-id or sticky bits) and, where the
+// process may set them, its owner and group (else the owner and group it may
+// set, or its own). The bytes are never readable by anyone else, not even
+// while the file is written.
+void WriteFileAtomic(const std::string& path, std::string_view bytes, const FileAccess& access,
+                     bool syncToDisk = false);
 
 // The whole content of a file. Throws FileError when it cannot be opened or read.
 std::string ReadFileBytes(const std::string& path);

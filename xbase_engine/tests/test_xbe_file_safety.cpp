@@ -227,3 +227,44 @@ TEST_F(XbeFileSafety, NamedPipesAreRefusedWithoutWaiting) {
 }
 
 }  // namespace
+
+TEST_F(XbeFileSafety, RefusingLinksNoTableIsOpenedOrCreatedThroughOne) {
+  const std::string real = dir.File("REAL.DBF");
+  ASSERT_TRUE(MakeTable(real, XB_TYPE_NTX, false));
+  const std::string victim = dir.File("VICTIM.TXT");
+  {
+    std::ofstream out(victim);
+    out << "not a table, and not the engine's";
+  }
+  const std::string nowhere = dir.File("NOWHERE.TXT");
+  const std::string toReal = dir.File("TOREAL.DBF");
+  const std::string toVictim = dir.File("TOVICTIM.DBF");
+  const std::string toNowhere = dir.File("TONOWHERE.DBF");
+  ASSERT_EQ(symlink(real.c_str(), toReal.c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), toVictim.c_str()), 0);
+  ASSERT_EQ(symlink(nowhere.c_str(), toNowhere.c_str()), 0);
+
+  // Off, as at start: a link is followed.
+  EXPECT_EQ(xb_SysProp(XB_PROP_GET_NOLINKS, 0), 0);
+  ASSERT_GT(OpenTable(toReal), 0);
+  xb_Close();
+
+  EXPECT_EQ(xb_SysProp(XB_PROP_SET_NOLINKS, 1), 0);
+  EXPECT_NE(xb_SysProp(XB_PROP_GET_NOLINKS, 0), 0);
+  EXPECT_EQ(OpenTable(toReal), 0);
+  EXPECT_EQ(OpenTable(toReal, XB_OPEN_READONLY), 0);
+  // A creation takes no name that is in use, a link to nothing included.
+  EXPECT_FALSE(MakeTable(toVictim, XB_TYPE_NTX, false));
+  EXPECT_FALSE(MakeTable(toNowhere, XB_TYPE_NTX, false));
+  EXPECT_FALSE(MakeTable(dir.File("real.dbf"), XB_TYPE_NTX, false));
+  EXPECT_EQ(access(nowhere.c_str(), F_OK), -1);
+  std::ifstream in(victim);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "not a table, and not the engine's");
+  // The real table is whole and a free name is made as ever.
+  ASSERT_GT(OpenTable(real), 0);
+  xb_Close();
+  EXPECT_TRUE(MakeTable(dir.File("NEW.DBF"), XB_TYPE_NTX, false));
+  EXPECT_NE(xb_SysProp(XB_PROP_SET_NOLINKS, 0), 0);
+}

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -24,8 +25,8 @@ struct Result {
   bool Passed() const { return ExitCode == 0; }
 };
 
-// systemd-analyze verify <unit>, its output (standard output and error together).
-inline Result Verify(const std::filesystem::path& unit) {
+// systemd-analyze with the arguments, its output (standard output and error together).
+inline Result Analyze(std::vector<std::string> arguments) {
   namespace fs = std::filesystem;
   Result result;
   const fs::path out = fs::temp_directory_path() / ("tw_verify_" + std::to_string(::getpid()) + ".out");
@@ -34,12 +35,12 @@ inline Result Verify(const std::filesystem::path& unit) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::string unitPath = unit.string();
   char tool[] = "systemd-analyze";
-  char verb[] = "verify";
-  char* argv[] = {tool, verb, unitPath.data(), nullptr};
+  std::vector<char*> argv = {tool};
+  for (auto& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, tool, &actions, nullptr, argv, environ) == 0) {
+  if (posix_spawnp(&pid, tool, &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -53,6 +54,19 @@ inline Result Verify(const std::filesystem::path& unit) {
   std::error_code ec;
   fs::remove(out, ec);
   return result;
+}
+
+// systemd-analyze verify <unit>: the check systemd applies when it loads the unit.
+inline Result Verify(const std::filesystem::path& unit) { return Analyze({"verify", unit.string()}); }
+
+// The overall exposure level systemd-analyze security gives the unit (0 the
+// most confined, 10 the least); -1 when it gives none.
+inline double Exposure(const std::filesystem::path& unit, std::string& Output) {
+  Result r = Analyze({"security", "--offline=true", "--no-pager", unit.string()});
+  Output = r.Output;
+  const std::string mark = "Overall exposure level for " + unit.filename().string() + ": ";
+  const size_t at = r.Output.find(mark);
+  return at == std::string::npos ? -1 : std::strtod(r.Output.c_str() + at + mark.size(), nullptr);
 }
 
 // Empty when systemd-analyze verify works here (it passes a minimal unit),

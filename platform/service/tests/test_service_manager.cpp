@@ -166,3 +166,38 @@ TEST_F(UnitDirTest, PathsSystemdCannotExpressAreRefusedWithTheReason) {
   }
   EXPECT_TRUE(fs::is_empty(dir_));
 }
+
+TEST_F(UnitDirTest, TheUnitConfinesTheServiceYetLeavesItsDirectoriesWhereTheyAre) {
+  auto unit = SampleUnit();
+  unit.ExecPath = "/srv/sample/SampleService";
+  unit.WorkingDirectory = "/srv/sample/";
+  const std::string text = sys::ServiceUnitText(unit);
+  const fs::path unitFile = dir_ / "srvSample.service";
+  std::ofstream(unitFile) << text;
+  // Spool directories may be anywhere ("../" settings included) and are
+  // written by their permissions: no part of the file system is made
+  // read-only or hidden.
+  for (const char* hiding : {"ProtectSystem=", "ProtectHome=", "ReadOnlyPaths=", "InaccessiblePaths=",
+                             "TemporaryFileSystem=", "PrivateUsers="}) {
+    EXPECT_EQ(text.find(hiding), std::string::npos) << hiding << "\n" << text;
+  }
+  EXPECT_NE(text.find("\nPrivateTmp=yes\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nPrivateDevices=yes\n"), std::string::npos) << text;
+  if (systemd_verify::Unavailable().empty()) {
+    std::string output;
+    const double exposure = systemd_verify::Exposure(unitFile, output);
+    EXPECT_GE(exposure, 0) << output;
+    EXPECT_LE(exposure, 2.0) << output;
+  }
+
+  // A private /tmp or /dev would hide a working directory there.
+  for (const char* dir : {"/tmp/sample/", "/var/tmp/sample/", "/dev/shm/sample/"}) {
+    SCOPED_TRACE(dir);
+    unit.WorkingDirectory = dir;
+    unit.ExecPath = std::string(dir) + "SampleService";
+    const std::string there = sys::ServiceUnitText(unit);
+    const bool inTmp = std::string(dir).find("tmp/") != std::string::npos;
+    EXPECT_EQ(there.find("PrivateTmp="), inTmp ? std::string::npos : there.find("PrivateTmp=yes")) << there;
+    EXPECT_EQ(there.find("PrivateDevices="), inTmp ? there.find("PrivateDevices=yes") : std::string::npos) << there;
+  }
+}

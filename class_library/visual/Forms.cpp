@@ -123,6 +123,9 @@ void TCustomForm::SetWindowParams(TCreateParams& Params) {
 void TCustomForm::MakeWindow() {
   TWinControl::MakeWindow();
   UpdateIcon();
+  // A window made with its own caption bar (floating again after being
+  // docked) has less client area than its bounds had before.
+  if (HasDockCaption()) Realign();
 }
 
 void TCustomForm::UpdateIcon() {

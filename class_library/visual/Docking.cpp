@@ -380,13 +380,36 @@ bool TCustomForm::HasDockCaption() {
   return !Parent() && DragKind() == dkDock && !ComponentState().Contains(csDesigning);
 }
 
+namespace {
+
+// Where on the frame of a sizeable window (window coordinates) a press
+// sizes it: an edge, or a corner within a caption's height of one.
+LRESULT SizingHit(TPoint P, int Width, int Height, int Frame) {
+  bool left = P.X < Frame, right = P.X >= Width - Frame, top = P.Y < Frame, bottom = P.Y >= Height - Frame;
+  if (left || right) {
+    top = P.Y < kDockCaptionHeight;
+    bottom = P.Y >= Height - kDockCaptionHeight;
+  } else if (top || bottom) {
+    left = P.X < kDockCaptionHeight;
+    right = P.X >= Width - kDockCaptionHeight;
+  }
+  if (top) return left ? gui::HTTOPLEFT : right ? gui::HTTOPRIGHT : gui::HTTOP;
+  if (bottom) return left ? gui::HTBOTTOMLEFT : right ? gui::HTBOTTOMRIGHT : gui::HTBOTTOM;
+  return left ? gui::HTLEFT : gui::HTRIGHT;
+}
+
+}  // namespace
+
 bool TCustomForm::DockCaptionMessage(TMessage& Message) {
   if (!HandleAllocated() || !HasDockCaption()) return false;
   gui::HWND h = Handle();
-  // The bar lies inside the window's one-pixel border.
+  // The bar lies inside the window's frame, above the client area.
   gui::Rect window;
   gui::GetWindowRect(h, window);
-  TRect bar{1, 1, window.Width() - 1, 1 + kDockCaptionHeight};
+  gui::Point client{0, 0};
+  gui::ClientToScreen(h, client);
+  int frame = std::max(0, client.X - window.Left);
+  TRect bar{frame, frame, window.Width() - frame, frame + kDockCaptionHeight};
   switch (Message.Msg) {
     case gui::WM_NCCALCSIZE: {
       DefaultHandler(Message);
@@ -419,11 +442,21 @@ bool TCustomForm::DockCaptionMessage(TMessage& Message) {
     case gui::WM_NCHITTEST: {
       DefaultHandler(Message);
       TPoint p = gui::PointFromLParam(Message.LParam);
-      if (Message.Result != gui::HTCLIENT && gui::PtInRect(bar, TPoint{p.X - window.Left, p.Y - window.Top}))
+      TPoint at{p.X - window.Left, p.Y - window.Top};
+      if (Message.Result == gui::HTBORDER && (BorderStyle() == bsSizeable || BorderStyle() == bsSizeToolWin))
+        Message.Result = SizingHit(at, window.Width(), window.Height(), frame);
+      else if (Message.Result != gui::HTCLIENT && gui::PtInRect(bar, at))
         Message.Result = gui::HTCAPTION;
       return true;
     }
     case gui::WM_NCLBUTTONDOWN:
+      if (Message.WParam >= static_cast<gui::WPARAM>(gui::HTLEFT) &&
+          Message.WParam <= static_cast<gui::WPARAM>(gui::HTBOTTOMRIGHT)) {
+        // The edges in the order of the sizing commands.
+        Perform(gui::WM_SYSCOMMAND, gui::SC_SIZE + (Message.WParam - gui::HTLEFT + 1), 0);
+        Message.Result = 0;
+        return true;
+      }
       if (Message.WParam != static_cast<gui::WPARAM>(gui::HTCAPTION)) return false;
       if (TControl* control = FloatingDockControl()) {
         // Like a window title: a click activates the window, a drag past

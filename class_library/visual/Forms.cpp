@@ -108,7 +108,9 @@ void TCustomForm::SetWindowParams(TCreateParams& Params) {
     // window that still takes the focus for its controls.
     Params.Style &= ~(gui::WS_CAPTION | gui::WS_THICKFRAME | gui::WS_SYSMENU | gui::WS_MINIMIZEBOX |
                       gui::WS_MAXIMIZEBOX);
-    Params.Style |= gui::WS_POPUP | gui::WS_BORDER;
+    // A sizeable form keeps a frame wide enough to take hold of.
+    bool sizeable = borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin;
+    Params.Style |= gui::WS_POPUP | (sizeable ? gui::WS_DLGFRAME : gui::WS_BORDER);
     Params.ExStyle &= ~(gui::WS_EX_TOOLWINDOW | gui::WS_EX_DLGMODALFRAME | gui::WS_EX_WINDOWEDGE);
   }
   if (formStyle_ == fsStayOnTop) Params.ExStyle |= gui::WS_EX_TOPMOST;

@@ -534,7 +534,7 @@ TEST_F(PanelDock, AFloatingFormIsDraggedBackOntoASiteByItsOwnCaption) {
   Pump();
 
   // Dragged out by its bar in the panel, it floats with a caption bar of
-  // its own above its control, inside a one-pixel frame.
+  // its own above its control, inside a frame that sizes it.
   DragTo(left->ClientToScreen(TPoint{40, 110}), TPoint{700, 500});
   EXPECT_EQ(OutlineRect(), Bounds(700, 500, 150, 86)) << "where it will float, at its size";
   Drop(TPoint{700, 500});
@@ -543,8 +543,8 @@ TEST_F(PanelDock, AFloatingFormIsDraggedBackOntoASiteByItsOwnCaption) {
   TRect window = tool->BoundsRect();
   EXPECT_EQ(window.Left, 700);
   TPoint client = tool->ClientToScreen(TPoint{0, 0});
-  EXPECT_EQ(client.Y - window.Top, 1 + kDockCaptionHeight);
-  EXPECT_EQ(client.X - window.Left, 1);
+  EXPECT_EQ(client.Y - window.Top, 3 + kDockCaptionHeight);
+  EXPECT_EQ(client.X - window.Left, 3);
   Picture floating(tool->Handle());
   EXPECT_EQ(inside->BoundsRect(), tool->ClientRect()) << "its control fills what the frame and bar leave";
   EXPECT_EQ(floating.At(60, 1 + kDockCaptionHeight / 2), Rgb(clActiveCaption)) << "the bar of the active window";
@@ -553,6 +553,16 @@ TEST_F(PanelDock, AFloatingFormIsDraggedBackOntoASiteByItsOwnCaption) {
   EXPECT_EQ(floating.At(60, 1 + kDockCaptionHeight + 20), Rgb(clBlue)) << "its control below the bar";
   if (const char* dir = std::getenv("TW_CONTROLS_PNG"))
     gui::test::SaveWindowPng(tool->Handle(), std::string(dir) + "/vk_panel_floating_caption.png");
+
+  // Its frame sizes it, as the desktop's did.
+  TPoint edge{window.Right - 1, window.Top + 50};
+  gui::test::MouseDown(edge);
+  gui::test::MouseMove(TPoint{edge.X + 30, edge.Y}, 1);
+  gui::test::MouseUp(TPoint{edge.X + 30, edge.Y});
+  Pump();
+  EXPECT_EQ(tool->BoundsRect(), (TRect{window.Left, window.Top, window.Right + 30, window.Bottom}));
+  EXPECT_EQ(inside->Width(), tool->ClientWidth());
+  window = tool->BoundsRect();
 
   // Its caption dragged where no site takes it moves the window, held
   // where the pointer took it.

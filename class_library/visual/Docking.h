@@ -7,6 +7,14 @@
 // the site's child, placed by the site's dock manager when UseDockManager
 // is set), is told when the client leaves (CM_UNDOCKCLIENT) and when the
 // client's text or visibility changes (CM_DOCKNOTIFICATION).
+//
+// While a control is dragged to dock, an outline shows where it would land:
+// the zone a site's dock manager would give it, the site's client area, or
+// where it would float. A floating form that can dock, and the small form
+// of a floating control, have a caption bar of their own instead of the
+// desktop's title (which would only move the window, and which there is
+// not at all without a window manager): dragging it carries the control
+// onto a site, or moves the window where none takes it.
 #include <vector>
 
 #include "class_library/visual/DragManager.h"

@@ -25,6 +25,10 @@ public:
   DockOutline& operator=(const DockOutline&) = delete;
 
   void Show(const TRect& R) {
+    if (R.Width() <= 0 || R.Height() <= 0) {
+      Hide();
+      return;
+    }
     if (gui::IsNull(window_)) window_ = Make();
     if (gui::IsNull(window_) || (R == shown_ && gui::IsWindowVisible(window_))) return;
     shown_ = R;

@@ -435,52 +435,17 @@ TEST_F(PanelDock, TheCloseGlyphClosesTheDockedControl) {
   EXPECT_EQ(orders->HostDockSite(), panel);
 }
 
-TEST_F(PanelDock, DraggingACaptionBarUndocksTheControl) {
-  form->PlaceBounds(100, 100, 320, 200);
-  auto* left = DockPanel(form, 150, 200);
-  auto* right = DockPanel(form, 150, 200);
-  right->SetLeft(170);
-  auto* orders = DockedProbe(left, "Orders", clRed);
-  auto* tool = new TForm(form);
-  tool->SetBorderStyle(bsNone);
+// A shown form "Tools" that docks, filled by a blue control (Inside).
+TForm* DockingForm(TForm* Owner, TFormBorderStyle Style, TProbeWindow*& Inside) {
+  auto* tool = new TForm(Owner);
+  tool->SetBorderStyle(Style);
   tool->SetCaption("Tools");
   tool->SetDragKind(dkDock);
   tool->SetVisible(true);
-  auto* inside = new TProbeWindow(tool, clBlue);
-  inside->SetParent(tool);
-  inside->SetAlign(alClient);
-  ASSERT_TRUE(tool->ManualDock(left));
-  form->Show();
-  Pump();
-  auto drag = [](TPoint From, TPoint To) {
-    gui::test::MouseDown(From);
-    gui::test::MouseMove(TPoint{From.X + 10, From.Y + 10}, 1);
-    gui::test::MouseMove(To, 1);
-    gui::test::MouseUp(To);
-    Pump();
-  };
-
-  // The bar, not its close glyph, carries the control into the other panel.
-  drag(left->ClientToScreen(TPoint{40, 6}), right->ClientToScreen(TPoint{75, 100}));
-  EXPECT_EQ(orders->HostDockSite(), right);
-  EXPECT_TRUE(orders->Visible());
-  EXPECT_EQ(orders->BoundsRect(), (TRect{0, 14, 150, 200}));
-  EXPECT_EQ(left->DockClientCount(), 1);
-  EXPECT_EQ(tool->BoundsRect(), (TRect{0, 14, 150, 200})) << "the one left behind takes the panel";
-  Picture p(form->Handle());
-  SaveShot(form, "vk_panel_bar_dragged");
-  EXPECT_EQ(p.At(170 + 75, 100), Rgb(clRed));
-  EXPECT_EQ(p.At(170 + 75, 1), Rgb(clInactiveCaption)) << "under a caption bar of the new panel";
-
-  // The docked form dragged out over nothing that docks floats as a form of
-  // its own, its control with it.
-  drag(left->ClientToScreen(TPoint{40, 6}), TPoint{900, 600});
-  EXPECT_EQ(tool->Parent(), nullptr);
-  EXPECT_TRUE(tool->Floating());
-  EXPECT_EQ(tool->Left(), 900);
-  EXPECT_TRUE(gui::IsWindowVisible(tool->Handle()));
-  EXPECT_EQ(inside->Parent(), tool);
-  EXPECT_EQ(left->DockClientCount(), 0);
+  Inside = new TProbeWindow(tool, clBlue);
+  Inside->SetParent(tool);
+  Inside->SetAlign(alClient);
+  return tool;
 }
 
 // The outline a dock drag shows: the visible top-level window that is no
@@ -517,18 +482,51 @@ void Drop(TPoint At) {
   Pump();
 }
 
+TEST_F(PanelDock, DraggingACaptionBarUndocksTheControl) {
+  form->PlaceBounds(100, 100, 320, 200);
+  auto* left = DockPanel(form, 150, 200);
+  auto* right = DockPanel(form, 150, 200);
+  right->SetLeft(170);
+  auto* orders = DockedProbe(left, "Orders", clRed);
+  TProbeWindow* inside = nullptr;
+  TForm* tool = DockingForm(form, bsNone, inside);
+  ASSERT_TRUE(tool->ManualDock(left));
+  form->Show();
+  Pump();
+  auto drag = [](TPoint From, TPoint To) {
+    DragTo(From, To);
+    Drop(To);
+  };
+
+  // The bar, not its close glyph, carries the control into the other panel.
+  drag(left->ClientToScreen(TPoint{40, 6}), right->ClientToScreen(TPoint{75, 100}));
+  EXPECT_EQ(orders->HostDockSite(), right);
+  EXPECT_TRUE(orders->Visible());
+  EXPECT_EQ(orders->BoundsRect(), (TRect{0, 14, 150, 200}));
+  EXPECT_EQ(left->DockClientCount(), 1);
+  EXPECT_EQ(tool->BoundsRect(), (TRect{0, 14, 150, 200})) << "the one left behind takes the panel";
+  Picture p(form->Handle());
+  SaveShot(form, "vk_panel_bar_dragged");
+  EXPECT_EQ(p.At(170 + 75, 100), Rgb(clRed));
+  EXPECT_EQ(p.At(170 + 75, 1), Rgb(clInactiveCaption)) << "under a caption bar of the new panel";
+
+  // The docked form dragged out over nothing that docks floats as a form of
+  // its own, its control with it.
+  drag(left->ClientToScreen(TPoint{40, 6}), TPoint{900, 600});
+  EXPECT_EQ(tool->Parent(), nullptr);
+  EXPECT_TRUE(tool->Floating());
+  EXPECT_EQ(tool->Left(), 900);
+  EXPECT_TRUE(gui::IsWindowVisible(tool->Handle()));
+  EXPECT_EQ(inside->Parent(), tool);
+  EXPECT_EQ(left->DockClientCount(), 0);
+}
+
 TEST_F(PanelDock, AFloatingFormIsDraggedBackOntoASiteByItsOwnCaption) {
   form->PlaceBounds(100, 100, 320, 200);
   auto* left = DockPanel(form, 150, 200);
   auto* orders = DockedProbe(left, "Orders", clRed);
-  auto* tool = new TForm(form);
-  tool->SetBorderStyle(bsSizeable);
-  tool->SetCaption("Tools");
-  tool->SetDragKind(dkDock);
-  tool->SetVisible(true);
-  auto* inside = new TProbeWindow(tool, clBlue);
-  inside->SetParent(tool);
-  inside->SetAlign(alClient);
+  TProbeWindow* inside = nullptr;
+  TForm* tool = DockingForm(form, bsSizeable, inside);
   ASSERT_TRUE(tool->ManualDock(left));
   form->Show();
   Pump();

@@ -401,15 +401,26 @@ LRESULT SizingHit(TPoint P, int Width, int Height, int Frame) {
 }  // namespace
 
 bool TCustomForm::DockCaptionMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case gui::WM_NCCALCSIZE:
+    case gui::WM_NCPAINT:
+    case gui::WM_NCHITTEST:
+    case gui::WM_NCLBUTTONDOWN:
+    case gui::WM_ACTIVATE:
+    case CM_TEXTCHANGED: break;
+    default: return false;
+  }
   if (!HandleAllocated() || !HasDockCaption()) return false;
   gui::HWND h = Handle();
-  // The bar lies inside the window's frame, above the client area.
+  // The bar lies inside the window's frame, above the client area (none
+  // when the window was made without it).
   gui::Rect window;
   gui::GetWindowRect(h, window);
   gui::Point client{0, 0};
   gui::ClientToScreen(h, client);
   int frame = std::max(0, client.X - window.Left);
   TRect bar{frame, frame, window.Width() - frame, frame + kDockCaptionHeight};
+  if (Message.Msg != gui::WM_NCCALCSIZE && client.Y - window.Top < bar.Bottom) return false;
   switch (Message.Msg) {
     case gui::WM_NCCALCSIZE: {
       DefaultHandler(Message);

@@ -1,43 +1,60 @@
 #!/usr/bin/env bash
-# End-to-end: the gallery's docking page on a real X server (Xvfb, no window
-# manager), driven with the mouse from outside (xdotool). The "Orders" form
-# is dragged out of its panel by its caption bar and floats in a window of
-# its own, with a caption bar of its own; that caption dragged back over the
-# panel shows an outline of the place it would take there, and dropped, the
-# form docks there again and its window goes. Screenshots of each step are
-# left in OUTDIR.
+# End-to-end: the gallery's docking page on a real X server (Xvfb), driven
+# with the mouse from outside (xdotool), once without a window manager and
+# once under one (openbox). The "Orders" form is dragged out of its panel by
+# its caption bar and floats in a window of its own, with a caption bar of
+# its own; that caption dragged back over the panel shows an outline of the
+# place it would take there, and dropped, the form docks there again and its
+# window goes. Screenshots of each step are left in OUTDIR/plain and
+# OUTDIR/wm.
 #   dock_e2e.sh GALLERY OUTDIR
 set -euo pipefail
 gallery="$1"
 out="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-for tool in xvfb-run xdotool import convert xwininfo; do
+for tool in xvfb-run xdotool import convert xwininfo openbox; do
   command -v "$tool" > /dev/null || { echo "dock_e2e: $tool is missing (scripts/packages-test.txt)" >&2; exit 1; }
 done
 
-# One Xvfb with a black root window; a run that loses its display number
-# to another started at the same moment (it ends with 75) tries again.
+# One Xvfb with a black root window for each pass; a run that loses its
+# display number to another started at the same moment (it ends with 75)
+# tries again.
 if [[ -z "${TW_DOCK_E2E_INNER:-}" ]]; then
-  for _ in 1 2 3; do
-    rm -rf "$out"
-    mkdir -p "$out"
-    rc=0
-    env TW_DOCK_E2E_INNER=1 xvfb-run -a -e "$out/xvfb.txt" -n $((200 + RANDOM % 800)) \
-      -s "-screen 0 1280x1024x24 -dpi 96 -br" "$0" "$gallery" "$out" || rc=$?
-    [[ "$rc" -eq 75 ]] || exit "$rc"
+  for wm in 0 1; do
+    dir="$out/$([[ "$wm" -eq 1 ]] && echo wm || echo plain)"
+    rc=75
+    for _ in 1 2 3; do
+      rm -rf "$dir"
+      mkdir -p "$dir"
+      rc=0
+      env TW_DOCK_E2E_INNER=1 TW_DOCK_E2E_WM="$wm" xvfb-run -a -e "$dir/xvfb.txt" -n $((200 + RANDOM % 800)) \
+        -s "-screen 0 1280x1024x24 -dpi 96 -br" "$0" "$gallery" "$dir" || rc=$?
+      [[ "$rc" -eq 75 ]] || break
+    done
+    [[ "$rc" -eq 75 ]] && { echo "dock_e2e: no display to be had" >&2; exit 1; }
+    [[ "$rc" -eq 0 ]] || exit "$rc"
   done
-  echo "dock_e2e: no display to be had" >&2
-  exit 1
+  exit 0
 fi
 xwininfo -root > /dev/null 2>&1 || { echo "dock_e2e: display $DISPLAY cannot be reached" >&2; exit 75; }
 
 export LSAN_OPTIONS="suppressions=$here/../lsan-gui.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export QT_QPA_PLATFORM=xcb
 
+pids=()
+stop_all() {
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+}
+trap stop_all EXIT
+if [[ "${TW_DOCK_E2E_WM:-0}" -eq 1 ]]; then
+  openbox > "$out/openbox.txt" 2>&1 &
+  pids+=($!)
+  sleep 1
+fi
 "$gallery" --page docking > "$out/gallery.txt" 2>&1 &
-pid=$!
-trap 'kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
+pids=($! "${pids[@]}")
 
 fail() {
   echo "dock_e2e: $*" >&2
@@ -59,10 +76,18 @@ shown() { xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
 gone() { ! shown "$1"; }
 
 wait_for 150 shown '^Gallery of the controls$' || fail "the gallery did not appear"
+# Where a window's client area is on the screen (under a window manager,
+# inside its frame): sets X and Y.
+place_of() {
+  local info
+  info="$(xwininfo -id "$1")"
+  X="$(awk '/Absolute upper-left X/ { print $4 }' <<< "$info")"
+  Y="$(awk '/Absolute upper-left Y/ { print $4 }' <<< "$info")"
+}
 win="$(xdotool search --onlyvisible --name '^Gallery of the controls$' | head -n 1)"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-winx=$X winy=$Y
 sleep 0.5
+place_of "$win"
+winx=$X winy=$Y
 
 # The page lies below the row of page buttons (31 pixels); the dock site
 # with "Orders" above "Printer" at (8, 8) of it, 240 x 384 inside a
@@ -90,7 +115,8 @@ drag_to $((sitex + 60)) $((sitey + 6)) 1000 780
 drop
 wait_for 50 shown '^Orders$' || fail "the dragged form did not float"
 orders="$(xdotool search --onlyvisible --name '^Orders$' | head -n 1)"
-eval "$(xdotool getwindowgeometry --shell "$orders")"
+sleep 0.3
+place_of "$orders"
 fx=$X fy=$Y
 [[ "$fx" -ge 995 && "$fx" -le 1005 ]] || fail "the floating form is at x $fx, not at the drop"
 import -window root "$out/2-floating.png"
@@ -98,6 +124,9 @@ import -window root "$out/2-floating.png"
 bar="$(convert "$out/2-floating.png" -crop "120x12+$((fx + 2))+$((fy + 3))" +repage -format %c histogram:info:- |
   sort -rn | head -n 1)"
 [[ "$bar" != *"(212,208,200)"* && "$bar" != *"(255,255,255)"* ]] || fail "no caption bar on the floating form: $bar"
+# And no title of the window manager's over it: the black screen shows there.
+above="$(convert "$out/2-floating.png" -crop "120x4+$((fx + 2))+$((fy - 6))" +repage -format %c histogram:info:-)"
+[[ "$above" == *"(0,0,0)"* && "$(wc -l <<< "$above")" -eq 1 ]] || fail "a second title over the floating form: $above"
 
 # Its caption dragged over the panel: the outline shows the lower zone, the
 # one it would take below "Printer"; the window waits where it is.

@@ -406,6 +406,7 @@ bool TCustomForm::DockCaptionMessage(TMessage& Message) {
     case gui::WM_NCPAINT:
     case gui::WM_NCHITTEST:
     case gui::WM_NCLBUTTONDOWN:
+    case gui::WM_NCLBUTTONDBLCLK:
     case gui::WM_ACTIVATE:
     case CM_TEXTCHANGED: break;
     default: return false;
@@ -421,6 +422,10 @@ bool TCustomForm::DockCaptionMessage(TMessage& Message) {
   int frame = std::max(0, client.X - window.Left);
   TRect bar{frame, frame, window.Width() - frame, frame + kDockCaptionHeight};
   if (Message.Msg != gui::WM_NCCALCSIZE && client.Y - window.Top < bar.Bottom) return false;
+  // The close button at its right end, where the form has one.
+  TRect closeBox{};
+  if (BorderStyle() != bsNone && (BorderIcons() & (1u << biSystemMenu)))
+    closeBox = TRect{bar.Right - 16, bar.Top + 2, bar.Right - 2, bar.Bottom - 2};
   switch (Message.Msg) {
     case gui::WM_NCCALCSIZE: {
       DefaultHandler(Message);
@@ -445,8 +450,21 @@ bool TCustomForm::DockCaptionMessage(TMessage& Message) {
       canvas.SetFont(&font);
       canvas.Brush()->SetStyle(bsClear);
       int y = bar.Top + (bar.Height() - canvas.TextHeight("Pp")) / 2;
-      canvas.TextRect(TRect{bar.Left + 3, bar.Top, bar.Right - 3, bar.Bottom}, bar.Left + 3, y, Text());
+      int textEnd = gui::IsRectEmpty(closeBox) ? bar.Right - 3 : closeBox.Left - 2;
+      canvas.TextRect(TRect{bar.Left + 3, bar.Top, textEnd, bar.Bottom}, bar.Left + 3, y, Text());
       canvas.SetHandle(gui::HDC{});
+      if (!gui::IsRectEmpty(closeBox)) {
+        // A raised button with a cross two pixels thick.
+        gui::Rect box = closeBox;
+        gui::DrawEdge(dc, box, gui::EDGE_RAISED, gui::BF_RECT | gui::BF_MIDDLE);
+        gui::HBRUSH ink = gui::GetStockBrush(gui::BLACK_BRUSH);
+        constexpr int kCross = 6;
+        int x = box.Left + (box.Width() - kCross) / 2, y = box.Top + (box.Height() - kCross) / 2;
+        for (int i = 0; i < kCross; ++i) {
+          gui::FillRect(dc, gui::Rect{x + i, y + i, x + i + 2, y + i + 1}, ink);
+          gui::FillRect(dc, gui::Rect{x + kCross - 2 - i, y + i, x + kCross - i, y + i + 1}, ink);
+        }
+      }
       gui::ReleaseDC(h, dc);
       return true;
     }
@@ -457,14 +475,20 @@ bool TCustomForm::DockCaptionMessage(TMessage& Message) {
       if (Message.Result == gui::HTBORDER && (BorderStyle() == bsSizeable || BorderStyle() == bsSizeToolWin))
         Message.Result = SizingHit(at, window.Width(), window.Height(), frame);
       else if (Message.Result != gui::HTCLIENT && gui::PtInRect(bar, at))
-        Message.Result = gui::HTCAPTION;
+        Message.Result = gui::PtInRect(closeBox, at) ? gui::HTCLOSE : gui::HTCAPTION;
       return true;
     }
     case gui::WM_NCLBUTTONDOWN:
+    case gui::WM_NCLBUTTONDBLCLK:
       if (Message.WParam >= static_cast<gui::WPARAM>(gui::HTLEFT) &&
           Message.WParam <= static_cast<gui::WPARAM>(gui::HTBOTTOMRIGHT)) {
         // The edges in the order of the sizing commands.
         Perform(gui::WM_SYSCOMMAND, gui::SC_SIZE + (Message.WParam - gui::HTLEFT + 1), 0);
+        Message.Result = 0;
+        return true;
+      }
+      if (Message.WParam == static_cast<gui::WPARAM>(gui::HTCLOSE)) {
+        Close();
         Message.Result = 0;
         return true;
       }

@@ -605,6 +605,16 @@ TEST_F(PanelDock, AFloatingFormIsDraggedBackOntoASiteByItsOwnCaption) {
   Pump();
   EXPECT_EQ(tool->BoundsRect(), window);
   EXPECT_EQ(tool->Parent(), nullptr);
+
+  // The close button at the bar's right end closes the form, as the
+  // desktop's title did.
+  Picture bar(tool->Handle());
+  TRect glyph{window.Width() - 3 - 16, 5, window.Width() - 5, 17};
+  EXPECT_GT(Pixels(bar, glyph, Rgb(clBtnFace)).count, 20) << "a close button on the bar";
+  EXPECT_GE(Pixels(bar, glyph, Rgb(clBlack)).count, 20) << "with its cross";
+  gui::test::Click(TPoint{window.Right - 10, window.Top + 10});
+  Pump();
+  EXPECT_FALSE(tool->Visible());
 }
 
 TEST_F(PanelDock, AControlFloatingInAFormOfItsOwnIsDraggedBackByThatFormsCaption) {

@@ -88,6 +88,9 @@ bool TControl::ManualFloat(const TRect& ScreenPos) {
     // A control that is no form floats in a small form of its own.
     auto* host = new TCustomDockForm(nullptr);
     host->SetCaption(Text());
+    // Its frame and caption bar are known once its window is made.
+    host->PlaceBounds(ScreenPos.Left, ScreenPos.Top, ScreenPos.Width(), ScreenPos.Height());
+    host->HandleNeeded();
     host->SetClientWidth(ScreenPos.Width());
     host->SetClientHeight(ScreenPos.Height());
     host->PlaceBounds(ScreenPos.Left, ScreenPos.Top, host->Width(), host->Height());
@@ -178,6 +181,9 @@ void TWinControl::GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint Mou
 void TWinControl::HandleDockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TPoint origin = ClientToScreen(TPoint{0, 0});
   Source->DockRect = Bounds(origin.X, origin.Y, ClientWidth(), ClientHeight());
+  // A site that places its controls itself knows where this one would go.
+  if (dockManager_ && useDockManager_)
+    dockManager_->PositionDockRect(Source->Control, Source->DropOnControl, Source->DropAlign, Source->DockRect);
   NotifyDockOver(Source, X, Y, State, Accept);
 }
 
@@ -222,21 +228,41 @@ TDockTree::TDockTree(TWinControl* DockSite) : dockSite_(DockSite) {}
 
 TDockTree::~TDockTree() = default;
 
-void TDockTree::InsertControl(TControl* Control, TAlign InsertAt, TControl* DropCtl) {
-  if (std::find(zones_.begin(), zones_.end(), Control) != zones_.end()) {
-    // Docked again where it was (dropped back on its own site): it keeps
-    // its zone, and takes it back from the place the drop gave it.
-    ResetBounds(true);
-    return;
-  }
-  auto at = std::find(zones_.begin(), zones_.end(), DropCtl);
-  if (at != zones_.end() && (InsertAt == alTop || InsertAt == alLeft))
-    zones_.insert(at, Control);
-  else if (at != zones_.end())
-    zones_.insert(at + 1, Control);
+namespace {
+
+// Control joins the zones before or after DropCtl by the side, or last; a
+// control already there keeps its zone.
+void Insert(std::vector<TControl*>& Zones, TControl* Control, TAlign InsertAt, TControl* DropCtl) {
+  if (std::find(Zones.begin(), Zones.end(), Control) != Zones.end()) return;
+  auto at = std::find(Zones.begin(), Zones.end(), DropCtl);
+  if (at != Zones.end() && (InsertAt == alTop || InsertAt == alLeft))
+    Zones.insert(at, Control);
+  else if (at != Zones.end())
+    Zones.insert(at + 1, Control);
   else
-    zones_.push_back(Control);
+    Zones.push_back(Control);
+}
+
+}  // namespace
+
+void TDockTree::InsertControl(TControl* Control, TAlign InsertAt, TControl* DropCtl) {
+  // Docked again where it was (dropped back on its own site), it keeps its
+  // zone, and takes it back from the place the drop gave it.
+  Insert(zones_, Control, InsertAt, DropCtl);
   ResetBounds(true);
+}
+
+void TDockTree::PositionDockRect(TControl* Client, TControl* DropCtl, TAlign DropAlign, TRect& DockRect) {
+  std::vector<TControl*> order = zones_;
+  Insert(order, Client, DropAlign, DropCtl);
+  std::vector<TControl*> shown;
+  for (TControl* c : order)
+    if (c == Client || c->Visible()) shown.push_back(c);
+  auto it = std::find(shown.begin(), shown.end(), Client);
+  TRect r = Slot(static_cast<int>(it - shown.begin()), static_cast<int>(shown.size()));
+  TPoint origin = dockSite_->ClientToScreen(TPoint{0, 0});
+  gui::OffsetRect(r, origin.X, origin.Y);
+  DockRect = r;
 }
 
 void TDockTree::RemoveControl(TControl* Control) {
@@ -252,10 +278,13 @@ TRect TDockTree::ZoneOf(TControl* Control) {
     if (c->Visible()) shown.push_back(c);
   auto it = std::find(shown.begin(), shown.end(), Control);
   if (it == shown.end()) return TRect{};
+  return Slot(static_cast<int>(it - shown.begin()), static_cast<int>(shown.size()));
+}
+
+TRect TDockTree::Slot(int I, int N) const {
   TRect all = dockSite_->ClientRect();
   dockSite_->ShrinkClientRect(all);
-  int n = static_cast<int>(shown.size());
-  int i = static_cast<int>(it - shown.begin());
+  int n = N, i = I;
   if (!GrabbersOnTop()) {
     int left = all.Left + all.Width() * i / n;
     int right = all.Left + all.Width() * (i + 1) / n;
@@ -343,11 +372,154 @@ void TDockTree::PaintSite(gui::HDC DC) {
   canvas.SetHandle(gui::HDC{});
 }
 
+// ---- The caption bar of a floating form ---------------------------------------------
+
+TControl* TCustomForm::FloatingDockControl() { return HasDockCaption() ? this : nullptr; }
+
+bool TCustomForm::HasDockCaption() {
+  return !Parent() && DragKind() == dkDock && !ComponentState().Contains(csDesigning);
+}
+
+namespace {
+
+// Where on the frame of a sizeable window (window coordinates) a press
+// sizes it: an edge, or a corner within a caption's height of one.
+LRESULT SizingHit(TPoint P, int Width, int Height, int Frame) {
+  bool left = P.X < Frame, right = P.X >= Width - Frame, top = P.Y < Frame, bottom = P.Y >= Height - Frame;
+  if (left || right) {
+    top = P.Y < kDockCaptionHeight;
+    bottom = P.Y >= Height - kDockCaptionHeight;
+  } else if (top || bottom) {
+    left = P.X < kDockCaptionHeight;
+    right = P.X >= Width - kDockCaptionHeight;
+  }
+  if (top) return left ? gui::HTTOPLEFT : right ? gui::HTTOPRIGHT : gui::HTTOP;
+  if (bottom) return left ? gui::HTBOTTOMLEFT : right ? gui::HTBOTTOMRIGHT : gui::HTBOTTOM;
+  return left ? gui::HTLEFT : gui::HTRIGHT;
+}
+
+}  // namespace
+
+bool TCustomForm::DockCaptionMessage(TMessage& Message) {
+  switch (Message.Msg) {
+    case gui::WM_NCCALCSIZE:
+    case gui::WM_NCPAINT:
+    case gui::WM_NCHITTEST:
+    case gui::WM_NCLBUTTONDOWN:
+    case gui::WM_NCLBUTTONDBLCLK:
+    case gui::WM_ACTIVATE:
+    case CM_TEXTCHANGED: break;
+    default: return false;
+  }
+  if (!HandleAllocated() || !HasDockCaption()) return false;
+  gui::HWND h = Handle();
+  // The bar lies inside the window's frame, above the client area (none
+  // when the window was made without it).
+  gui::Rect window;
+  gui::GetWindowRect(h, window);
+  gui::Point client{0, 0};
+  gui::ClientToScreen(h, client);
+  int frame = std::max(0, client.X - window.Left);
+  TRect bar{frame, frame, window.Width() - frame, frame + kDockCaptionHeight};
+  if (Message.Msg != gui::WM_NCCALCSIZE && client.Y - window.Top < bar.Bottom) return false;
+  // The close button at its right end, where the form has one.
+  TRect closeBox{};
+  if (BorderStyle() != bsNone && (BorderIcons() & (1u << biSystemMenu)))
+    closeBox = TRect{bar.Right - 16, bar.Top + 2, bar.Right - 2, bar.Bottom - 2};
+  switch (Message.Msg) {
+    case gui::WM_NCCALCSIZE: {
+      DefaultHandler(Message);
+      if (auto* p = reinterpret_cast<gui::NcCalcSizeParams*>(Message.LParam))
+        p->rgrc[0].Top = std::min(p->rgrc[0].Bottom, p->rgrc[0].Top + kDockCaptionHeight);
+      return true;
+    }
+    case gui::WM_NCPAINT: {
+      DefaultHandler(Message);
+      gui::HDC dc = gui::GetWindowDC(h);
+      if (gui::IsNull(dc)) return true;
+      bool active = Active();
+      TCanvas canvas;
+      canvas.SetHandle(dc);
+      canvas.Brush()->SetStyle(bsSolid);
+      canvas.Brush()->SetColor(active ? clActiveCaption : clInactiveCaption);
+      canvas.FillRect(bar);
+      TFont font;
+      font.SetName("Tahoma");
+      font.SetSize(8);
+      font.SetColor(active ? clCaptionText : clInactiveCaptionText);
+      canvas.SetFont(&font);
+      canvas.Brush()->SetStyle(bsClear);
+      int y = bar.Top + (bar.Height() - canvas.TextHeight("Pp")) / 2;
+      int textEnd = gui::IsRectEmpty(closeBox) ? bar.Right - 3 : closeBox.Left - 2;
+      canvas.TextRect(TRect{bar.Left + 3, bar.Top, textEnd, bar.Bottom}, bar.Left + 3, y, Text());
+      canvas.SetHandle(gui::HDC{});
+      if (!gui::IsRectEmpty(closeBox)) {
+        // A raised button with a cross two pixels thick.
+        gui::Rect box = closeBox;
+        gui::DrawEdge(dc, box, gui::EDGE_RAISED, gui::BF_RECT | gui::BF_MIDDLE);
+        gui::HBRUSH ink = gui::GetStockBrush(gui::BLACK_BRUSH);
+        constexpr int kCross = 6;
+        int x = box.Left + (box.Width() - kCross) / 2, y = box.Top + (box.Height() - kCross) / 2;
+        for (int i = 0; i < kCross; ++i) {
+          gui::FillRect(dc, gui::Rect{x + i, y + i, x + i + 2, y + i + 1}, ink);
+          gui::FillRect(dc, gui::Rect{x + kCross - 2 - i, y + i, x + kCross - i, y + i + 1}, ink);
+        }
+      }
+      gui::ReleaseDC(h, dc);
+      return true;
+    }
+    case gui::WM_NCHITTEST: {
+      DefaultHandler(Message);
+      TPoint p = gui::PointFromLParam(Message.LParam);
+      TPoint at{p.X - window.Left, p.Y - window.Top};
+      if (Message.Result == gui::HTBORDER && (BorderStyle() == bsSizeable || BorderStyle() == bsSizeToolWin))
+        Message.Result = SizingHit(at, window.Width(), window.Height(), frame);
+      else if (Message.Result != gui::HTCLIENT && gui::PtInRect(bar, at))
+        Message.Result = gui::PtInRect(closeBox, at) ? gui::HTCLOSE : gui::HTCAPTION;
+      return true;
+    }
+    case gui::WM_NCLBUTTONDOWN:
+    case gui::WM_NCLBUTTONDBLCLK:
+      if (Message.WParam >= static_cast<gui::WPARAM>(gui::HTLEFT) &&
+          Message.WParam <= static_cast<gui::WPARAM>(gui::HTBOTTOMRIGHT)) {
+        // The edges in the order of the sizing commands.
+        Perform(gui::WM_SYSCOMMAND, gui::SC_SIZE + (Message.WParam - gui::HTLEFT + 1), 0);
+        Message.Result = 0;
+        return true;
+      }
+      if (Message.WParam == static_cast<gui::WPARAM>(gui::HTCLOSE)) {
+        Close();
+        Message.Result = 0;
+        return true;
+      }
+      if (Message.WParam != static_cast<gui::WPARAM>(gui::HTCAPTION)) return false;
+      if (TControl* control = FloatingDockControl()) {
+        // Like a window title: a click activates the window, a drag past
+        // the threshold carries the control.
+        if (!Active()) gui::SetActiveWindow(h);
+        control->BeginDrag(false, -1);
+      }
+      Message.Result = 0;
+      return true;
+    case gui::WM_ACTIVATE:
+    case CM_TEXTCHANGED:
+      gui::RedrawWindow(h, nullptr, gui::HRGN{}, gui::RDW_FRAME | gui::RDW_INVALIDATE);
+      return false;
+    default: return false;
+  }
+}
+
 // ---- The floating form ------------------------------------------------------------------
 
 TCustomDockForm::TCustomDockForm(TComponent* AOwner) : TCustomForm(AOwner) {
   SetBorderStyle(bsSizeToolWin);
   SetDockSite(true);
+}
+
+TControl* TCustomDockForm::FloatingDockControl() {
+  for (int i = 0; i < DockClientCount(); ++i)
+    if (DockClients(i)->DragKind() == dkDock) return DockClients(i);
+  return nullptr;
 }
 
 void TCustomDockForm::RemoveDockedClient(TControl* Client) {

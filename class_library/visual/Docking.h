@@ -7,6 +7,14 @@
 // the site's child, placed by the site's dock manager when UseDockManager
 // is set), is told when the client leaves (CM_UNDOCKCLIENT) and when the
 // client's text or visibility changes (CM_DOCKNOTIFICATION).
+//
+// While a control is dragged to dock, an outline shows where it would land:
+// the zone a site's dock manager would give it, the site's client area, or
+// where it would float. A floating form that can dock, and the small form
+// of a floating control, have a caption bar of their own instead of the
+// desktop's title (which would only move the window, and which there is
+// not at all without a window manager): dragging it carries the control
+// onto a site, or moves the window where none takes it.
 #include <vector>
 
 #include "class_library/visual/DragManager.h"
@@ -70,6 +78,10 @@ public:
   // Control joins the site: beside DropCtl on side InsertAt, or last.
   virtual void InsertControl(TControl* Control, TAlign InsertAt, TControl* DropCtl);
   virtual void RemoveControl(TControl* Control);
+  // Where Client would go if it were docked now, in screen coordinates:
+  // its own zone when it is docked here already, else the zone it would
+  // take beside DropCtl on side DropAlign, or last.
+  virtual void PositionDockRect(TControl* Client, TControl* DropCtl, TAlign DropAlign, TRect& DockRect);
   // Places the docked controls in the site's client area.
   virtual void ResetBounds(bool Force);
   // The client area of a docked control within its zone: below the bar, or
@@ -98,6 +110,9 @@ protected:
   virtual TRect CloseGlyphRect(const TRect& Zone) const;
 
 private:
+  // Zone I of N visible ones, in the site's client coordinates.
+  TRect Slot(int I, int N) const;
+
   TWinControl* dockSite_;
   std::vector<TControl*> zones_;
   bool placing_ = false;
@@ -112,4 +127,10 @@ public:
 
 protected:
   void RemoveDockedClient(TControl* Client) override;
+  // Its bar drags the control it holds.
+  TControl* FloatingDockControl() override;
+  bool HasDockCaption() override { return true; }
 };
+
+// The height of the caption bar of a floating form that can dock.
+constexpr int kDockCaptionHeight = 16;

@@ -1,14 +1,77 @@
 #include "class_library/visual/DragManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include "class_library/visual/Docking.h"
 #include "class_library/visual/VisualState.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/Window.h"
 
 namespace {
+
+// The outline of where a dragged control would land: a ring three pixels
+// wide in a window of its own above every other, which takes no input.
+class DockOutline {
+public:
+  static constexpr int kWidth = 3;
+  DockOutline() = default;
+  ~DockOutline() {
+    if (!gui::IsNull(window_)) gui::DestroyWindow(window_);
+  }
+  DockOutline(const DockOutline&) = delete;
+  DockOutline& operator=(const DockOutline&) = delete;
+
+  void Show(const TRect& R) {
+    if (R.Width() <= 0 || R.Height() <= 0) {
+      Hide();
+      return;
+    }
+    if (gui::IsNull(window_)) window_ = Make();
+    if (gui::IsNull(window_) || (R == shown_ && gui::IsWindowVisible(window_))) return;
+    shown_ = R;
+    gui::HRGN ring = gui::CreateRectRgn(0, 0, R.Width(), R.Height());
+    gui::UniqueGdi<gui::HRGN> hole(
+        gui::CreateRectRgn(kWidth, kWidth, std::max(kWidth, R.Width() - kWidth), std::max(kWidth, R.Height() - kWidth)));
+    gui::CombineRgn(ring, ring, hole.get(), gui::RGN_DIFF);
+    gui::SetWindowRgn(window_, ring, false);
+    gui::SetWindowPos(window_, gui::HWND_TOPMOST, R.Left, R.Top, R.Width(), R.Height(),
+                      gui::SWP_SHOWWINDOW | gui::SWP_NOACTIVATE);
+    gui::InvalidateRect(window_, nullptr, true);
+  }
+  void Hide() {
+    if (!gui::IsNull(window_)) gui::ShowWindow(window_, gui::SW_HIDE);
+  }
+  gui::HWND Window() const { return window_; }
+
+private:
+  static gui::HWND Make() {
+    gui::CreateParams params;
+    params.style = gui::WS_POPUP;
+    params.exStyle = gui::WS_EX_TOOLWINDOW | gui::WS_EX_TOPMOST | gui::WS_EX_NOACTIVATE | gui::WS_EX_TRANSPARENT;
+    params.background = gui::GetSysColorBrush(gui::COLOR_HIGHLIGHT);
+    params.proc = [](gui::HWND h, gui::UINT msg, gui::WPARAM w, gui::LPARAM l) -> gui::LRESULT {
+      if (msg == gui::WM_NCHITTEST) return gui::HTTRANSPARENT;
+      if (msg == gui::WM_PAINT) {
+        // Dark at its outer edge, so that it shows on the highlight colour too.
+        gui::PaintStruct ps;
+        gui::HDC dc = gui::BeginPaint(h, ps);
+        gui::Rect r;
+        gui::GetClientRect(h, r);
+        gui::FrameRect(dc, r, gui::GetStockBrush(gui::BLACK_BRUSH));
+        gui::EndPaint(h, ps);
+        return 0;
+      }
+      return gui::DefWindowProc(h, msg, w, l);
+    };
+    return gui::CreateWindow(params);
+  }
+
+  gui::HWND window_{};
+  TRect shown_{};
+};
 
 struct DragState {
   TControl* source = nullptr;
@@ -20,14 +83,59 @@ struct DragState {
   // Docking drags (DragKind dkDock): what would be docked where.
   std::unique_ptr<TDragDockObject> dock;
   TDragDockObject* dockObject = nullptr;  // dock, or the one OnStartDock gave
+  // A floating control is carried with its window: the window, and where
+  // in it the drag took hold.
+  TCustomForm* floatingWindow = nullptr;
+  TPoint hold{};
+  std::unique_ptr<DockOutline> outline;
 };
 
 DragState& Drag();
 
+// The window of its own a floating control stands in (the form itself, or
+// the small form holding it), or nullptr for a docked control.
+TCustomForm* FloatingWindowOf(TControl* Source) {
+  auto* form = dynamic_cast<TCustomForm*>(Source);
+  if (form && !form->Parent()) return form;
+  if (auto* host = dynamic_cast<TCustomDockForm*>(Source->HostDockSite())) return host;
+  return nullptr;
+}
+
+// The control under a screen point as FindDragTarget finds it, looking
+// through the window of the floating control being dragged (which does
+// not move until it is dropped) and the outline.
+TControl* DockTargetAt(TPoint Screen) {
+  DragState& d = Drag();
+  gui::HWND skip = d.floatingWindow && d.floatingWindow->HandleAllocated() ? d.floatingWindow->Handle() : gui::HWND{};
+  gui::HWND outline = d.outline ? d.outline->Window() : gui::HWND{};
+  gui::HWND found{};
+  for (gui::HWND top : gui::GetChildren(gui::HWND{})) {
+    gui::Rect r;
+    if ((!gui::IsNull(skip) && top == skip) || (!gui::IsNull(outline) && top == outline) || !gui::IsWindowVisible(top) || !gui::GetWindowRect(top, r) ||
+        !gui::PtInRect(r, Screen))
+      continue;
+    found = top;
+    break;
+  }
+  for (gui::HWND inner = found; !gui::IsNull(inner);) {
+    gui::Point local = Screen;
+    gui::ScreenToClient(inner, local);
+    gui::HWND child = gui::ChildWindowFromPointEx(inner, local, gui::CWP_SKIPINVISIBLE);
+    if (gui::IsNull(child) || child == inner) break;
+    found = inner = child;
+  }
+  for (; !gui::IsNull(found); found = gui::GetParent(found))
+    if (TWinControl* w = TWinControl::FindControl(found)) {
+      TControl* child = w->ControlAtPos(w->ScreenToClient(Screen), false, false);
+      return child ? child : w;
+    }
+  return nullptr;
+}
+
 // The dock site under a screen point that takes Source, or nullptr.
 TWinControl* DockSiteAt(TControl* Source, TPoint Screen) {
   auto* own = dynamic_cast<TWinControl*>(Source);
-  for (TControl* c = FindDragTarget(Screen, false); c; c = c->Parent()) {
+  for (TControl* c = DockTargetAt(Screen); c; c = c->Parent()) {
     auto* site = dynamic_cast<TWinControl*>(c);
     if (!site || !site->DockSite() || site == Source || (own && own->ContainsControl(site))) continue;
     TRect influence{};
@@ -36,6 +144,16 @@ TWinControl* DockSiteAt(TControl* Source, TPoint Screen) {
     if (canDock && gui::PtInRect(influence, Screen)) return site;
   }
   return nullptr;
+}
+
+// Where the dragged control floats when it is dropped at Screen where no
+// site takes it: a floating one's window keeps its hold under the
+// pointer; a docked one floats at the pointer, at its own size.
+TRect FloatRect(TPoint Screen) {
+  DragState& d = Drag();
+  if (TCustomForm* window = d.floatingWindow)
+    return Bounds(Screen.X - d.hold.X, Screen.Y - d.hold.Y, window->Width(), window->Height());
+  return Bounds(Screen.X, Screen.Y, d.source->Width(), d.source->Height());
 }
 
 void DockMoveTo(TPoint Screen) {
@@ -56,6 +174,8 @@ void DockMoveTo(TPoint Screen) {
   }
   if (site) d.accepted = over(site, dsDragMove);
   if (!site) object->DragTarget = nullptr;
+  if (!d.outline) d.outline = std::make_unique<DockOutline>();
+  d.outline->Show(site && d.accepted ? object->DockRect : FloatRect(Screen));
   gui::SetCursor(CursorHandle(crArrow));
 }
 
@@ -66,6 +186,8 @@ void DockFinish(bool Drop, TPoint Screen) {
   bool started = d.started, accepted = d.accepted;
   std::unique_ptr<TDragDockObject> own = std::move(d.dock);
   TDragDockObject* object = d.dockObject;
+  TCustomForm* floating = d.floatingWindow;
+  TRect floatAt = FloatRect(Screen);
   d = DragState{};
   if (source->MouseCapture()) source->SetMouseCapture(false);
   gui::SetCursor(CursorHandle(crArrow));
@@ -73,10 +195,15 @@ void DockFinish(bool Drop, TPoint Screen) {
     if (source->OnEndDock) source->OnEndDock(source, nullptr, 0, 0);
     return;
   }
-  if (site && accepted)
+  if (site && accepted) {
     source->ManualDock(site, object->DropOnControl, object->DropAlign);
-  else
-    source->ManualFloat(Bounds(Screen.X, Screen.Y, source->Width(), source->Height()));
+  } else if (floating) {
+    // Already floating: only its window moves.
+    floating->PlaceBounds(floatAt.Left, floatAt.Top, floatAt.Width(), floatAt.Height());
+    if (source->OnEndDock) source->OnEndDock(source, nullptr, Screen.X, Screen.Y);
+  } else {
+    source->ManualFloat(floatAt);
+  }
 }
 
 DragState& Drag() {
@@ -146,6 +273,8 @@ void visual::BeginDrag(TControl* Control, bool Immediate, int Threshold) {
       given = d.dock.get();
     }
     d.dockObject = given;
+    if ((d.floatingWindow = FloatingWindowOf(Control)))
+      d.hold = TPoint{d.start.X - d.floatingWindow->Left(), d.start.Y - d.floatingWindow->Top()};
   } else if (Control->OnStartDrag) {
     TDragObject* object = nullptr;
     Control->OnStartDrag(Control, object);

@@ -102,6 +102,17 @@ void TCustomForm::SetWindowParams(TCreateParams& Params) {
       if (borderIcons_ & (1u << biMaximize)) Params.Style |= gui::WS_MAXIMIZEBOX;
     }
   }
+  if (HasDockCaption()) {
+    // The desktop's title would only move the window (and without a
+    // window manager there is none): the form's own bar replaces it, in a
+    // window that still takes the focus for its controls.
+    Params.Style &= ~(gui::WS_CAPTION | gui::WS_THICKFRAME | gui::WS_SYSMENU | gui::WS_MINIMIZEBOX |
+                      gui::WS_MAXIMIZEBOX);
+    // A sizeable form keeps a frame wide enough to take hold of.
+    bool sizeable = borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin;
+    Params.Style |= gui::WS_POPUP | (sizeable ? gui::WS_DLGFRAME : gui::WS_BORDER);
+    Params.ExStyle &= ~(gui::WS_EX_TOOLWINDOW | gui::WS_EX_DLGMODALFRAME | gui::WS_EX_WINDOWEDGE);
+  }
   if (formStyle_ == fsStayOnTop) Params.ExStyle |= gui::WS_EX_TOPMOST;
   // A top-level window belongs to the form that owns it, or to the main form.
   Params.WndParent = gui::HWND{};
@@ -114,6 +125,9 @@ void TCustomForm::SetWindowParams(TCreateParams& Params) {
 void TCustomForm::MakeWindow() {
   TWinControl::MakeWindow();
   UpdateIcon();
+  // A window made with its own caption bar (floating again after being
+  // docked) has less client area than its bounds had before.
+  if (HasDockCaption()) Realign();
 }
 
 void TCustomForm::UpdateIcon() {
@@ -438,6 +452,7 @@ void TCustomForm::PaintWindow(gui::HDC DC) {
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {
+  if (DockCaptionMessage(Message)) return;
   switch (Message.Msg) {
     case gui::WM_CLOSE: WMClose(Message); return;
     case gui::WM_ACTIVATE: WMActivate(Message); return;

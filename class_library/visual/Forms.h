@@ -112,7 +112,19 @@ protected:
   void CMVisibleChanged(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 
+  // A form floating where it could dock (or holding a floating control
+  // that could) takes the title from the desktop and shows a caption bar
+  // of its own above its client area: dragging that bar carries the
+  // control onto a dock site, or moves the window where none takes it.
+  // The control the bar drags; nullptr when the form shows no such bar.
+  virtual TControl* FloatingDockControl();
+  // Whether the window is made with that bar.
+  virtual bool HasDockCaption();
+
 private:
+  // The bar's messages (frame size, painting, hit test, the button going
+  // down on it); false for what it leaves to the usual handling.
+  bool DockCaptionMessage(TMessage& Message);
   void ApplyPosition();
   void SetWindowFocus();
   void UpdateIcon();

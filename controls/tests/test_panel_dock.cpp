@@ -2,10 +2,15 @@
 // the controls go, the bars' colours by the focus, the turned bars of a
 // panel at the top, the plain grabber without captions, and the panel's
 // window procedure while the dock manager lives; the close glyph and the
-// bars taking the mouse, and a strip's controls side by side.
+// bars taking the mouse, and a strip's controls side by side; floating
+// windows dragged back by their own caption bars, with the outline of
+// where the drag would land.
+#include <cstdlib>
+#include <string>
 #include <typeinfo>
 
 #include "class_library/components/FormResource.h"
+#include "class_library/visual/Forms.h"
 #include "class_library/visual/StdCtrls.h"
 #include "class_library/visual/tests/Probes.h"
 #include "class_library/visual/tests/VisualTest.h"
@@ -430,29 +435,67 @@ TEST_F(PanelDock, TheCloseGlyphClosesTheDockedControl) {
   EXPECT_EQ(orders->HostDockSite(), panel);
 }
 
+// A shown form "Tools" that docks, filled by a blue control (Inside).
+TForm* DockingForm(TForm* Owner, TFormBorderStyle Style, TProbeWindow*& Inside) {
+  auto* tool = new TForm(Owner);
+  tool->SetBorderStyle(Style);
+  tool->SetCaption("Tools");
+  tool->SetDragKind(dkDock);
+  tool->SetVisible(true);
+  Inside = new TProbeWindow(tool, clBlue);
+  Inside->SetParent(tool);
+  Inside->SetAlign(alClient);
+  return tool;
+}
+
+// The outline a dock drag shows: the visible top-level window that is no
+// control of ours; none when nothing shows.
+gui::HWND Outline() {
+  for (gui::HWND top : gui::GetChildren(gui::HWND{}))
+    if (gui::IsWindowVisible(top) && !TWinControl::FindControl(top)) return top;
+  return gui::HWND{};
+}
+
+TRect OutlineRect() {
+  gui::Rect r;
+  gui::HWND outline = Outline();
+  if (gui::IsNull(outline) || !gui::GetWindowRect(outline, r)) return TRect{};
+  return TRect{r.Left, r.Top, r.Right, r.Bottom};
+}
+
+TRect ScreenRect(TWinControl* Control, TRect R) {
+  TPoint a = Control->ClientToScreen(TPoint{R.Left, R.Top});
+  return Bounds(a.X, a.Y, R.Width(), R.Height());
+}
+
+// Presses at From, moves past the drag threshold and on to To; the
+// button stays down.
+void DragTo(TPoint From, TPoint To) {
+  gui::test::MouseDown(From);
+  gui::test::MouseMove(TPoint{From.X + 10, From.Y + 10}, 1);
+  gui::test::MouseMove(To, 1);
+  Pump();
+}
+
+void Drop(TPoint At) {
+  gui::test::MouseUp(At);
+  Pump();
+}
+
 TEST_F(PanelDock, DraggingACaptionBarUndocksTheControl) {
   form->PlaceBounds(100, 100, 320, 200);
   auto* left = DockPanel(form, 150, 200);
   auto* right = DockPanel(form, 150, 200);
   right->SetLeft(170);
   auto* orders = DockedProbe(left, "Orders", clRed);
-  auto* tool = new TForm(form);
-  tool->SetBorderStyle(bsNone);
-  tool->SetCaption("Tools");
-  tool->SetDragKind(dkDock);
-  tool->SetVisible(true);
-  auto* inside = new TProbeWindow(tool, clBlue);
-  inside->SetParent(tool);
-  inside->SetAlign(alClient);
+  TProbeWindow* inside = nullptr;
+  TForm* tool = DockingForm(form, bsNone, inside);
   ASSERT_TRUE(tool->ManualDock(left));
   form->Show();
   Pump();
   auto drag = [](TPoint From, TPoint To) {
-    gui::test::MouseDown(From);
-    gui::test::MouseMove(TPoint{From.X + 10, From.Y + 10}, 1);
-    gui::test::MouseMove(To, 1);
-    gui::test::MouseUp(To);
-    Pump();
+    DragTo(From, To);
+    Drop(To);
   };
 
   // The bar, not its close glyph, carries the control into the other panel.
@@ -476,6 +519,131 @@ TEST_F(PanelDock, DraggingACaptionBarUndocksTheControl) {
   EXPECT_TRUE(gui::IsWindowVisible(tool->Handle()));
   EXPECT_EQ(inside->Parent(), tool);
   EXPECT_EQ(left->DockClientCount(), 0);
+}
+
+TEST_F(PanelDock, AFloatingFormIsDraggedBackOntoASiteByItsOwnCaption) {
+  form->PlaceBounds(100, 100, 320, 200);
+  auto* left = DockPanel(form, 150, 200);
+  auto* orders = DockedProbe(left, "Orders", clRed);
+  TProbeWindow* inside = nullptr;
+  TForm* tool = DockingForm(form, bsSizeable, inside);
+  ASSERT_TRUE(tool->ManualDock(left));
+  form->Show();
+  Pump();
+
+  // Dragged out by its bar in the panel, it floats with a caption bar of
+  // its own above its control, inside a frame that sizes it.
+  DragTo(left->ClientToScreen(TPoint{40, 110}), TPoint{700, 500});
+  EXPECT_EQ(OutlineRect(), Bounds(700, 500, 150, 86)) << "where it will float, at its size";
+  Drop(TPoint{700, 500});
+  ASSERT_EQ(tool->Parent(), nullptr);
+  EXPECT_TRUE(gui::IsNull(Outline())) << "the outline goes with the drag";
+  TRect window = tool->BoundsRect();
+  EXPECT_EQ(window.Left, 700);
+  TPoint client = tool->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(client.Y - window.Top, 3 + kDockCaptionHeight);
+  EXPECT_EQ(client.X - window.Left, 3);
+  Picture floating(tool->Handle());
+  EXPECT_EQ(inside->BoundsRect(), tool->ClientRect()) << "its control fills what the frame and bar leave";
+  EXPECT_EQ(floating.At(60, 1 + kDockCaptionHeight / 2), Rgb(clActiveCaption)) << "the bar of the active window";
+  EXPECT_GT(Pixels(floating, TRect{1, 1, 60, 1 + kDockCaptionHeight}, Rgb(clCaptionText)).count, 10)
+      << "its caption written on it";
+  EXPECT_EQ(floating.At(60, 1 + kDockCaptionHeight + 20), Rgb(clBlue)) << "its control below the bar";
+  if (const char* dir = std::getenv("TW_CONTROLS_PNG"))
+    gui::test::SaveWindowPng(tool->Handle(), std::string(dir) + "/vk_panel_floating_caption.png");
+
+  // Its frame sizes it, as the desktop's did.
+  TPoint edge{window.Right - 1, window.Top + 50};
+  gui::test::MouseDown(edge);
+  gui::test::MouseMove(TPoint{edge.X + 30, edge.Y}, 1);
+  gui::test::MouseUp(TPoint{edge.X + 30, edge.Y});
+  Pump();
+  EXPECT_EQ(tool->BoundsRect(), (TRect{window.Left, window.Top, window.Right + 30, window.Bottom}));
+  EXPECT_EQ(inside->Width(), tool->ClientWidth());
+  window = tool->BoundsRect();
+
+  // Its caption dragged where no site takes it moves the window, held
+  // where the pointer took it.
+  TPoint hold{window.Left + 40, window.Top + 8};
+  DragTo(hold, TPoint{hold.X + 100, hold.Y + 50});
+  EXPECT_EQ(OutlineRect(), Bounds(window.Left + 100, window.Top + 50, window.Width(), window.Height()));
+  EXPECT_EQ(tool->Left(), window.Left) << "the window waits for the drop";
+  Drop(TPoint{hold.X + 100, hold.Y + 50});
+  EXPECT_EQ(tool->Parent(), nullptr);
+  EXPECT_EQ(tool->Left(), window.Left + 100);
+  EXPECT_EQ(tool->Top(), window.Top + 50);
+
+  // Over the panel the outline shows the zone it would take below the
+  // control docked there; dropped, it docks there.
+  hold = TPoint{tool->Left() + 40, tool->Top() + 8};
+  DragTo(hold, left->ClientToScreen(TPoint{75, 60}));
+  EXPECT_EQ(OutlineRect(), ScreenRect(left, TRect{0, 100, 150, 200}));
+  Picture ring(Outline());
+  EXPECT_EQ(ring.At(0, 0), Rgb(clBlack));
+  EXPECT_EQ(ring.At(1, 50), Rgb(clHighlight));
+  if (const char* dir = std::getenv("TW_CONTROLS_PNG"))
+    gui::test::SaveWindowPng(Outline(), std::string(dir) + "/vk_panel_drag_outline.png");
+  EXPECT_EQ(tool->Parent(), nullptr) << "still floating while the button is down";
+  Drop(left->ClientToScreen(TPoint{75, 60}));
+  EXPECT_EQ(tool->HostDockSite(), left);
+  EXPECT_EQ(tool->Parent(), left);
+  EXPECT_EQ(tool->BoundsRect(), (TRect{0, 114, 150, 200}));
+  EXPECT_EQ(orders->BoundsRect(), (TRect{0, 14, 150, 100}));
+  EXPECT_TRUE(gui::IsNull(Outline()));
+  EXPECT_EQ(inside->Parent(), tool);
+  Picture docked(form->Handle());
+  EXPECT_EQ(docked.At(75, 150), Rgb(clBlue));
+  EXPECT_EQ(docked.At(75, 101), Rgb(clInactiveCaption)) << "under a caption bar of the panel";
+
+  // A click on the caption that moves less than the threshold leaves the
+  // window where it is.
+  DragTo(left->ClientToScreen(TPoint{40, 106}), TPoint{650, 450});
+  Drop(TPoint{650, 450});
+  ASSERT_EQ(tool->Parent(), nullptr);
+  window = tool->BoundsRect();
+  gui::test::Click(TPoint{window.Left + 40, window.Top + 8});
+  Pump();
+  EXPECT_EQ(tool->BoundsRect(), window);
+  EXPECT_EQ(tool->Parent(), nullptr);
+
+  // The close button at the bar's right end closes the form, as the
+  // desktop's title did.
+  Picture bar(tool->Handle());
+  TRect glyph{window.Width() - 3 - 16, 5, window.Width() - 5, 17};
+  EXPECT_GT(Pixels(bar, glyph, Rgb(clBtnFace)).count, 20) << "a close button on the bar";
+  EXPECT_GE(Pixels(bar, glyph, Rgb(clBlack)).count, 20) << "with its cross";
+  gui::test::Click(TPoint{window.Right - 10, window.Top + 10});
+  Pump();
+  EXPECT_FALSE(tool->Visible());
+}
+
+TEST_F(PanelDock, AControlFloatingInAFormOfItsOwnIsDraggedBackByThatFormsCaption) {
+  form->PlaceBounds(100, 100, 320, 200);
+  auto* left = DockPanel(form, 150, 200);
+  auto* right = DockPanel(form, 150, 200);
+  right->SetLeft(170);
+  auto* orders = DockedProbe(left, "Orders", clRed);
+  form->Show();
+  Pump();
+  int forms = Screen()->FormCount();
+  DragTo(left->ClientToScreen(TPoint{40, 6}), TPoint{700, 500});
+  Drop(TPoint{700, 500});
+  auto* host = dynamic_cast<TCustomDockForm*>(orders->HostDockSite());
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->Caption(), "Orders");
+  EXPECT_EQ(orders->Height(), 186) << "its size kept below the bar";
+  Picture floating(host->Handle());
+  EXPECT_GT(Pixels(floating, TRect{1, 1, 60, 1 + kDockCaptionHeight}, Rgb(clCaptionText)).count, 10);
+  EXPECT_EQ(floating.At(40, 1 + kDockCaptionHeight + 10), Rgb(clRed));
+
+  TRect window = host->BoundsRect();
+  DragTo(TPoint{window.Left + 30, window.Top + 6}, right->ClientToScreen(TPoint{75, 100}));
+  EXPECT_EQ(OutlineRect(), ScreenRect(right, TRect{0, 0, 150, 200})) << "the empty panel, all of it";
+  Drop(right->ClientToScreen(TPoint{75, 100}));
+  EXPECT_EQ(orders->HostDockSite(), right);
+  EXPECT_EQ(orders->BoundsRect(), (TRect{0, 14, 150, 200}));
+  Pump();
+  EXPECT_EQ(Screen()->FormCount(), forms) << "the small form went";
 }
 
 }  // namespace

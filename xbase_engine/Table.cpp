@@ -611,6 +611,7 @@ bool Table::IsNull(const FieldDesc& f) const {
     if (cur_[nf.offset + f.nullBit / 8] & (1u << (f.nullBit % 8))) return true;
   }
   if (f.binary) return false;
+  if (f.type == 'N' || f.type == 'F') return dbf::ReadNumber(Raw(f)).kind == dbf::NumberKind::Blank;
   return Trim(Raw(f)).empty();
 }
 

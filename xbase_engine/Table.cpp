@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/system/Files.h"
@@ -1069,7 +1070,12 @@ void Table::Pack() {
   // between leaves them to be rebuilt, never describing the other table.
   std::vector<uint8_t> head(hdr_.headerLen);
   if (!ReadAt(fd_.Get(), head.data(), head.size(), 0)) throw XbError("Cannot read the table header: " + path_);
-  TempFile packed(path_);
+  // A table reached through a symbolic link is replaced where the link
+  // points: the link stays.
+  std::error_code linkError;
+  const std::filesystem::path real = std::filesystem::canonical(path_, linkError);
+  const std::string target = linkError ? path_ : real.string();
+  TempFile packed(target);
   if (!TryLock(packed.Fd(), kShareByte, 1, LockType::Write)) throw XbError("Cannot lock the packed table");
   const uint32_t n = diskCount_;
   uint32_t out = 0;
@@ -1106,7 +1112,7 @@ void Table::Pack() {
   if (observer_) observer_->BeforeRenumber(*this);
   UniqueFd fd;
   try {
-    fd = packed.RenameTo(path_);
+    fd = packed.RenameTo(target);
   } catch (...) {
     // The old table stays: its indexes lose the mark again.
     if (observer_) observer_->AfterRenumber(*this);

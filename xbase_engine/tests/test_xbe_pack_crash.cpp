@@ -1,7 +1,11 @@
-// A pack killed at each of its writes: the table, its memos and its indexes
-// are left as they were before the pack or as the pack leaves them, never a
-// mixture (records twice, orders describing the other table).
+// Pack replaces the table file with the packed one. Killed at each of its
+// writes, it leaves the table, its memos and its indexes as they were before
+// the pack or as the pack leaves them, never a mixture (records twice, orders
+// describing the other table); a table reached through a link stays linked.
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +18,8 @@ using namespace xbetest;
 namespace {
 
 constexpr int kRecords = 257;
+
+class XbePack : public EngineTest {};
 
 class XbePackCrash : public EngineTest, public ::testing::WithParamInterface<short> {
  protected:
@@ -147,3 +153,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, XbePackCrash, ::testing::Values(short(XB_TYPE_NT
                          [](const ::testing::TestParamInfo<short>& i) {
                            return std::string(i.param == XB_TYPE_NTX ? "Ntx" : "Fox");
                          });
+
+TEST_F(XbePack, APackThroughASymbolicLinkPacksTheFileItPointsTo) {
+  std::filesystem::create_directory(dir.File("real"));
+  const std::string real = dir.File("real/T.DBF");
+  ASSERT_TRUE(MakeTable(real, XB_TYPE_NTX, false));
+  const std::string link = dir.File("T.DBF");
+  ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+  ASSERT_GT(OpenTable(link, XB_OPEN_EXCLUSIVE), 0);
+  AppendNumbered(5);
+  xb_Go(2);
+  xb_Delete();
+  ASSERT_NE(xb_Pack(), 0);
+  xb_Close();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  ASSERT_GT(OpenTable(real, XB_OPEN_READONLY), 0);
+  EXPECT_EQ(xb_RecCount(), 4);
+  xb_Close();
+}

@@ -277,6 +277,33 @@ void AreaIndexes::AfterFlush(Table&) {
   }
 }
 
+void AreaIndexes::BeforeRenumber(Table&) {
+  // An index that could not be rebuilt afterwards stops the renumbering now.
+  for (auto& e : files_) {
+    if (!e.file->Store().Writable()) throw XbError("Index is read-only: " + e.file->Path());
+  }
+  try {
+    for (auto& e : files_) {
+      PageStore& st = e.file->Store();
+      if (st.Writing()) {
+        st.Abandon();
+        st.EndWrite();
+      }
+      // Held until the rebuild of AfterRenumber ends the write.
+      st.BeginWrite(false, WaitMs(), true);
+      st.HoldRebuildMark();
+    }
+  } catch (...) {
+    // The records stay as they are: the indexes marked so far are rebuilt
+    // from them (or, should that fail too, stay marked for a rebuild).
+    try {
+      Reindex();
+    } catch (const XbError&) {
+    }
+    throw;
+  }
+}
+
 void AreaIndexes::AfterRenumber(Table&) { Reindex(); }
 
 bool AreaIndexes::KeyAdd(const std::string& tag, const std::string* given) {

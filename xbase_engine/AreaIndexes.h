@@ -108,6 +108,7 @@ class AreaIndexes final : public RecordObserver {
   void AfterWrite(Table& t, uint32_t rec) override;
   void AfterAppend(Table& t, uint32_t rec) override;
   void AfterFlush(Table& t) override;
+  void BeforeRenumber(Table& t) override;
   void AfterRenumber(Table& t) override;
   bool GoTop(Table& t) override;
   bool GoBottom(Table& t) override;

@@ -1,7 +1,6 @@
 #include "xbase_engine/CryptConvert.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "xbase_engine/AreaIndexes.h"
 #include "xbase_engine/Crypt.h"
 #include "xbase_engine/Engine.h"
+#include "xbase_engine/FileReplacement.h"
 #include "xbase_engine/Filters.h"
 
 namespace xbe {
@@ -60,49 +60,6 @@ std::vector<uint8_t> ReadHeaderBytes(const std::string& path, uint32_t headerLen
   std::vector<uint8_t> head(headerLen);
   if (!fd || !ReadAt(fd.Get(), head.data(), head.size(), 0)) throw XbError("Cannot read the header of " + path);
   return head;
-}
-
-// A temporary file beside path, removed again unless Keep is called.
-class TempFile {
- public:
-  explicit TempFile(const std::string& path) {
-    name_ = path + ".XXXXXX";
-    fd_ = UniqueFd(::mkostemp(name_.data(), O_CLOEXEC));
-    if (!fd_) throw XbError("Cannot create a file beside " + path + ": " + std::strerror(errno));
-  }
-  ~TempFile() {
-    if (!kept_) ::unlink(name_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  int Fd() const { return fd_.Get(); }
-  // Renames the file to path and hands over its descriptor.
-  UniqueFd RenameTo(const std::string& path) {
-    if (::rename(name_.c_str(), path.c_str()) != 0) throw XbError("Cannot replace " + path + ": " + std::strerror(errno));
-    kept_ = true;
-    return std::move(fd_);
-  }
-
- private:
-  std::string name_;
-  UniqueFd fd_;
-  bool kept_ = false;
-};
-
-// The rewritten table takes the place of t's file with its permissions and,
-// where the system allows it, its owner and group (a temporary file starts as
-// the process's own, readable by its owner only).
-void KeepOwnerAndMode(const Table& t, int fd) {
-  struct stat st {};
-  if (!t.FileStatus(st)) throw XbError("Cannot read the permissions of " + t.Path() + ": " + std::strerror(errno));
-  // Another owner needs privileges; the group alone may still be ours to
-  // give. Where neither is allowed the new file stays the process's own.
-  if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, uid_t(-1), st.st_gid) != 0) {
-  }
-  // After the owner: a change of owner may clear the set-id bits.
-  if (::fchmod(fd, st.st_mode & 07777) != 0) {
-    throw XbError("Cannot give the new table the permissions of " + t.Path() + ": " + std::strerror(errno));
-  }
 }
 
 // Writes the records of t after newHead into fd, sealed with newKey or (when
@@ -238,7 +195,9 @@ void ConvertTableCrypt(int area, bool encrypt) {
   // Plain memo texts to wipe after an encryption.
   const std::vector<uint32_t> oldBlocks = WriteRecords(t, out.Fd(), newHead, n, memo.get(), newKey.get());
   if (memo) memo->Sync();
-  KeepOwnerAndMode(t, out.Fd());
+  struct stat st {};
+  if (!t.FileStatus(st)) throw XbError("Cannot read the permissions of " + t.Path() + ": " + std::strerror(errno));
+  KeepOwnerAndMode(st, out.Fd(), t.Path());
   if (::fdatasync(out.Fd()) != 0) throw XbError("The new table did not reach the disk");
 
   const AreaState state = SaveAreaState(t);

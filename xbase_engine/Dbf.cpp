@@ -177,8 +177,8 @@ DbfHeader ParseHeader(const uint8_t* data, size_t size, uint64_t fileSize) {
   return h;
 }
 
-std::vector<uint8_t> BuildHeader(uint8_t version, std::vector<FieldDesc>& fields, int year,
-                                 int month, int day) {
+std::vector<uint8_t> BuildHeader(uint8_t version, std::vector<FieldDesc>& fields, uint8_t codePageMark,
+                                 int year, int month, int day) {
   const bool vfp = IsVisualFox(version);
   bool memo = false;
   for (FieldDesc& f : fields) {
@@ -215,6 +215,7 @@ std::vector<uint8_t> BuildHeader(uint8_t version, std::vector<FieldDesc>& fields
   h[1] = uint8_t(year - 1900);
   h[2] = uint8_t(month);
   h[3] = uint8_t(day);
+  h[29] = codePageMark;
   WriteLe16(h.data() + 8, uint16_t(headerLen));
   WriteLe16(h.data() + 10, uint16_t(offset));
   h[32 + 32 * fields.size()] = 0x0D;

@@ -58,9 +58,10 @@ constexpr uint32_t kMaxHeaderLen = 65535;
 DbfHeader ParseHeader(const uint8_t* data, size_t size, uint64_t fileSize);
 
 // Builds the header bytes of a new, empty table (terminator and, for 0x30,
-// the 263-byte back-link area included). Fills offsets and recLen of fields.
-std::vector<uint8_t> BuildHeader(uint8_t version, std::vector<FieldDesc>& fields, int year,
-                                 int month, int day);
+// the 263-byte back-link area included) with the code page mark (byte 29).
+// Fills offsets and recLen of fields.
+std::vector<uint8_t> BuildHeader(uint8_t version, std::vector<FieldDesc>& fields, uint8_t codePageMark,
+                                 int year, int month, int day);
 
 // True when a memo reference is held by the field (memo, general, picture,
 // blob of width 10).

@@ -31,7 +31,7 @@ constexpr int64_t kJulian1970 = 2440588;
 
 NumberRead ReadNumber(std::string_view text) noexcept {
   std::string_view t = TrimBlanksAndZeros(text);
-  if (t.empty()) return {};
+  if (t.empty() || (t.front() == '*' && t.find_first_not_of('*') == std::string_view::npos)) return {};
   const NumberRead invalid{NumberKind::Invalid, 0.0};
   const bool negative = t.front() == '-';
   if (t.front() == '+' || t.front() == '-') t.remove_prefix(1);

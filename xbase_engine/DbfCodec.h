@@ -38,9 +38,10 @@ using sys::WriteLe64;
 // dropped; what is left must be
 //     [+|-] digits [. [digits]]  or  [+|-] . digits,  optionally followed by
 //     e|E [+|-] digits
-// Nothing left is Blank (the field holds no value). Anything else ("nan",
-// "inf", "12abc", "1 2", "**" overflow marks, a sign alone, a value beyond the
-// range of a double) is Invalid. The value is always finite: the number for
+// Nothing left, or nothing but '*' (the mark other writers fill a field with
+// for a missing number), is Blank: the field holds no value. Anything else
+// ("nan", "inf", "12abc", "1 2", "1*", a sign alone, a value beyond the range
+// of a double) is Invalid. The value is always finite: the number for
 // Valid, 0 otherwise. Readers take Invalid as 0; writers refuse it.
 enum class NumberKind { Blank, Valid, Invalid };
 struct NumberRead {

@@ -14,6 +14,7 @@
 #include "xbase_engine/CryptConvert.h"
 #include "xbase_engine/ExportHelpers.h"
 #include "xbase_engine/TableExpression.h"
+#include "xbase_engine/Translate.h"
 #include "xbase_engine/Xml.h"
 #include "xbase_engine/xbe61.h"
 
@@ -60,7 +61,8 @@ std::unique_ptr<Table> CreateLike(Table& t, const std::string& fileName) {
                               ? VersionFor(2, fields)
                               : VersionFor(1, fields);
   std::string path = WithDbfExtension(fileName);
-  UniqueFd fd = WriteNewTable(path, version, fields, S().memoBlockSize);
+  // The copy holds the same stored text, in the same code page.
+  UniqueFd fd = WriteNewTable(path, version, fields, S().memoBlockSize, t.CodePageMark());
   return std::make_unique<Table>(std::move(fd), path, "COPY", kCommitNone, S());
 }
 
@@ -250,7 +252,7 @@ int xb_CopyStructureExtended(const char* fileName) noexcept {
                                      MakeField("FIELD_LEN", 'N', 5, 0, false),
                                      MakeField("FIELD_DEC", 'N', 3, 0, false)};
     std::string path = WithDbfExtension(Str(fileName));
-    UniqueFd fd = WriteNewTable(path, 0x03, fields, 512);
+    UniqueFd fd = WriteNewTable(path, 0x03, fields, 512, kWindowsAnsiMark);
     Table out(std::move(fd), path, "STRUCT", kCommitNone, S());
     for (int i = 1; i <= t.FieldCount(); ++i) {
       const FieldDesc* f = t.FieldByNumber(i);

@@ -184,8 +184,10 @@ uint32_t MemoFile::Write(const std::string& data, bool binary) {
     WriteBe32(out.data(), binary ? 0 : 1);
     WriteBe32(out.data() + 4, uint32_t(data.size()));
     std::memcpy(out.data() + 8, data.data(), data.size());
-  } else if (binary || data.find('\x1A') != std::string::npos) {
-    // Bytes that could end a text early go into a block with a length header.
+  } else if (kind_ == MemoKind::Dbt4 || binary || data.find('\x1A') != std::string::npos) {
+    // Every block of the later DBT format has the length header (its readers
+    // take the first 8 bytes of a block as that header); in the older format
+    // only bytes that could end a text early go into such a block.
     out.resize(8 + data.size());
     std::memcpy(out.data(), kDbt4Signature, 4);
     WriteLe32(out.data() + 4, uint32_t(data.size() + 8));

@@ -1,7 +1,9 @@
 #pragma once
-// Memo files beside a table: DBT style (".DBT", 512-byte blocks, text ended
-// by 0x1A, or blocks with a length header) and FPT style (".FPT", blocks
-// with a type and length header, block size in the file header).
+// Memo files beside a table: DBT style (".DBT": in the older format 512-byte
+// blocks of text ended by 0x1A, or blocks with a length header; in the later
+// format every block has the length header and the file header holds the
+// block size) and FPT style (".FPT", blocks with a type and length header,
+// block size in the file header).
 #include <cstdint>
 #include <string>
 

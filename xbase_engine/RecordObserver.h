@@ -20,6 +20,10 @@ class RecordObserver {
   virtual void AfterAppend(Table& t, uint32_t rec) = 0;
   // Batched changes of the table reached the file: write batched index pages.
   virtual void AfterFlush(Table& t) = 0;
+  // Records are about to be renumbered at once (the packed table renamed
+  // over the old one): mark every index as needing a rebuild, so that a crash
+  // before AfterRenumber leaves them to be rebuilt, not wrong.
+  virtual void BeforeRenumber(Table& t) = 0;
   // Records were removed or renumbered (pack, zap): rebuild.
   virtual void AfterRenumber(Table& t) = 0;
 

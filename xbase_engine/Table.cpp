@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/system/Files.h"
+#include "xbase_engine/FileReplacement.h"
 #include "xbase_engine/Progress.h"
 
 namespace xbe {
@@ -612,6 +614,7 @@ bool Table::IsNull(const FieldDesc& f) const {
     if (cur_[nf.offset + f.nullBit / 8] & (1u << (f.nullBit % 8))) return true;
   }
   if (f.binary) return false;
+  if (f.type == 'N' || f.type == 'F') return dbf::ReadNumber(Raw(f)).kind == dbf::NumberKind::Blank;
   return Trim(Raw(f)).empty();
 }
 
@@ -1061,29 +1064,68 @@ void Table::Pack() {
   if (mode_ != kModeExclusive) throw XbError("Pack needs exclusive use");
   CheckKey();
   FlushAll();
+  // The packed table is written whole beside the old one and renamed over
+  // it: a crash before the rename leaves the old table, one after it the
+  // new. The indexes carry the mark of a cut-short write from before the
+  // rename until they are rebuilt from the new table, so that a crash in
+  // between leaves them to be rebuilt, never describing the other table.
+  std::vector<uint8_t> head(hdr_.headerLen);
+  if (!ReadAt(fd_.Get(), head.data(), head.size(), 0)) throw XbError("Cannot read the table header: " + path_);
+  // A table reached through a symbolic link is replaced where the link
+  // points: the link stays.
+  std::error_code linkError;
+  const std::filesystem::path real = std::filesystem::canonical(path_, linkError);
+  const std::string target = linkError ? path_ : real.string();
+  TempFile packed(target);
+  if (!TryLock(packed.Fd(), kShareByte, 1, LockType::Write)) throw XbError("Cannot lock the packed table");
   const uint32_t n = diskCount_;
   uint32_t out = 0;
-  std::vector<uint8_t> buf(hdr_.recLen);
-  Progress progress(s_.gaugeCallback, n);
-  ReadScope scan(*this);
-  for (uint32_t r = 1; r <= n; ++r) {
-    progress.Step(r);
-    const uint8_t* p = RecordPtr(r);
-    if (!p) throw XbError("Pack stopped: " + path_ + " was cut short by another program");
-    if (p[0] == '*') continue;
-    ++out;
-    if (out != r) {
-      std::memcpy(buf.data(), p, hdr_.recLen);
-      WriteAt(fd_.Get(), buf.data(), buf.size(), hdr_.headerLen + uint64_t(out - 1) * hdr_.recLen);
+  std::vector<uint8_t> block;
+  uint64_t at = hdr_.headerLen;
+  auto writeBlock = [&] {
+    WriteAt(packed.Fd(), block.data(), block.size(), at);
+    at += block.size();
+    block.clear();
+  };
+  {
+    Progress progress(s_.gaugeCallback, n);
+    ReadScope scan(*this);
+    for (uint32_t r = 1; r <= n; ++r) {
+      progress.Step(r);
+      const uint8_t* p = RecordPtr(r);
+      if (!p) throw XbError("Pack stopped: " + path_ + " was cut short by another program");
+      if (p[0] == '*') continue;
+      ++out;
+      block.insert(block.end(), p, p + hdr_.recLen);
+      if (block.size() >= (size_t(1) << 16)) writeBlock();
     }
   }
-  const uint64_t end = hdr_.headerLen + uint64_t(out) * hdr_.recLen;
-  const uint8_t eofMark = 0x1A;
-  WriteAt(fd_.Get(), &eofMark, 1, end);
-  WriteHeaderCount(out);
-  if (::ftruncate(fd_.Get(), off_t(end + 1)) != 0) throw XbError("Cannot truncate the table");
+  block.push_back(0x1A);
+  writeBlock();
+  TodayBytes(head.data() + 1);
+  WriteLe32(head.data() + 4, out);
+  WriteAt(packed.Fd(), head.data(), head.size(), 0);
+  struct stat st {};
+  if (!FileStatus(st)) throw XbError("Cannot read the permissions of " + path_ + ": " + std::strerror(errno));
+  KeepOwnerAndMode(st, packed.Fd(), path_);
+  if (::fdatasync(packed.Fd()) != 0) throw XbError("The packed table did not reach the disk: " + path_);
+
+  if (observer_) observer_->BeforeRenumber(*this);
+  UniqueFd fd;
+  try {
+    fd = packed.RenameTo(target);
+  } catch (...) {
+    // The old table stays: its indexes lose the mark again.
+    if (observer_) observer_->AfterRenumber(*this);
+    throw;
+  }
+  // The locks of the old file went with it; the new one holds the share lock.
+  fd_ = std::move(fd);
+  mapping_.Reset();
+  std::memcpy(headerDate_, head.data() + 1, sizeof headerDate_);
+  dateDue_ = false;
   diskCount_ = out;
-  validSize_ = end + 1;
+  validSize_ = at;
   DropWindow();
   if (filter_) filter_->Renumbered();
   if (observer_) observer_->AfterRenumber(*this);

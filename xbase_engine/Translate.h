@@ -21,6 +21,10 @@ namespace xbe {
 
 enum class DosPage { Cp437, Cp850 };
 
+// The code page mark of Windows-1252 text, the text callers hand the engine:
+// new tables carry it, so that other readers need not guess the code page.
+constexpr uint8_t kWindowsAnsiMark = 0x03;
+
 // The DOS page of a table from its header's code page mark; none when the
 // mark says the table already holds Windows text (0x03, 0x57, 0x58, 0x59,
 // 0xC8 .. 0xCB). Marks of the 850 family give 850; every other mark,

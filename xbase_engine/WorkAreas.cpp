@@ -8,6 +8,7 @@
 #include "platform/system/Files.h"
 #include "xbase_engine/AreaIndexes.h"
 #include "xbase_engine/Relations.h"
+#include "xbase_engine/Translate.h"
 
 namespace xbe {
 
@@ -108,7 +109,7 @@ uint8_t VersionFor(int tableType, const std::vector<FieldDesc>& fields) {
 }
 
 UniqueFd WriteNewTable(std::string& path, uint8_t version, std::vector<FieldDesc>& fields,
-                       int memoBlockSize) {
+                       int memoBlockSize, uint8_t codePageMark) {
   if (fields.empty()) throw XbError("A table needs at least one field");
   for (size_t i = 0; i < fields.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
@@ -117,7 +118,7 @@ UniqueFd WriteNewTable(std::string& path, uint8_t version, std::vector<FieldDesc
   }
   int y, m, d;
   LocalToday(y, m, d);
-  std::vector<uint8_t> header = BuildHeader(version, fields, y, m, d);
+  std::vector<uint8_t> header = BuildHeader(version, fields, codePageMark, y, m, d);
   uint32_t recLen = 1;
   for (const FieldDesc& f : fields) recLen += uint32_t(f.width);
   if (recLen > kMaxRecLen) throw XbError("Record too long");
@@ -190,7 +191,7 @@ int CreateExec() {
   if (c.failed) throw XbError("A field of the new table was refused");
   if (e.areas[size_t(c.area)]) throw XbError("Work area taken meanwhile");
   const uint8_t version = VersionFor(c.tableType, c.fields);
-  UniqueFd fd = WriteNewTable(c.path, version, c.fields, c.memoBlockSize);
+  UniqueFd fd = WriteNewTable(c.path, version, c.fields, c.memoBlockSize, kWindowsAnsiMark);
   e.areas[size_t(c.area)] =
       std::make_unique<Table>(std::move(fd), c.path, c.alias, kCommitNormal, e.settings);
   idx::AttachIndexes(*e.areas[size_t(c.area)], c.tableType, e.settings);

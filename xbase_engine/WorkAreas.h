@@ -30,9 +30,10 @@ FieldDesc MakeField(const std::string& name, char type, int width, int decimals,
 // Writes a new empty table (and memo file) under the exclusive share lock and
 // answers its descriptor, still locked. A table held by anyone is refused.
 // path is resolved like an open resolves it (an existing file of another case
-// is the one replaced) and left as the name actually written.
+// is the one replaced) and left as the name actually written. The header
+// carries codePageMark: the code page of the text the table will hold.
 UniqueFd WriteNewTable(std::string& path, uint8_t version, std::vector<FieldDesc>& fields,
-                       int memoBlockSize);
+                       int memoBlockSize, uint8_t codePageMark);
 uint8_t VersionFor(int tableType, const std::vector<FieldDesc>& fields);
 
 }  // namespace xbe

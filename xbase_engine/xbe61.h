@@ -386,7 +386,9 @@ short xb_IndexType(void) XB_NOEXCEPT;
  * Existing indexes open, move and seek as usual.  A production index that
  * needs a rebuild when such a table opens is left out until xb_SetPassword. */
 int xb_IsEncrypted(short which) XB_NOEXCEPT;
-/* Non-zero when the field holds no value (blank, or null in a table with null flags). */
+/* Non-zero when the field holds no value: blank, a number field filled with
+ * '*' (how other writers store a missing number), or null in a table with
+ * null flags. */
 int xb_IsNull(const char* field) XB_NOEXCEPT;
 /* Adds (drops) the current record's key in the order of the tag (NULL or "":
  * the current order), whatever its condition says.  Answer: non-zero when the

@@ -6,6 +6,7 @@
 // where it stood.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "class_library/datasets/Fields.h"
@@ -331,6 +332,13 @@ TEST_P(BlobBothWays, TranslatedMemosOfEveryLengthComeBackAsWritten) {
   // unchanged and a read-write round trip changes nothing. The translation
   // is switched on the open table.
   const std::string path = MemoTable("DOS.DBF", 2, {"x"});
+  {
+    // The code page mark of 437 (new tables are marked as holding Windows text).
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(29);
+    f.put('\x01');
+    ASSERT_TRUE(f.good());
+  }
   for (size_t n : {size_t(10), size_t(65534), size_t(65535), size_t(70000)}) {
     SCOPED_TRACE(n);
     const std::string text(n, '\xE9');  // e acute in Windows-1252, 0x82 in the DOS page

@@ -453,19 +453,22 @@ TW_OUTSIDE_READER_TEST(Gdal, Visual)
 TEST_P(TableFields, NumberTextsReadAsTheEngineReadsThem) {
   // One reading of number text for engine and table: garbage is 0 with a
   // value present, never NaN or a number taken from the front of the text.
+  // A field filled with '*' is how other writers store a missing number: null.
   WriteRawDbf(dir.Path() + "NUMS.DBF", {{"V", 'N', 8, 0}},
-              {{"nan"}, {"inf"}, {"12abc"}, {"-1.5e2"}, {""}, {"   42"}});
+              {{"nan"}, {"inf"}, {"12abc"}, {"-1.5e2"}, {""}, {"   42"}, {"********"}, {"   *****"}, {"12*"}});
   auto t = Open("NUMS.DBF", ttSXNTX);
-  const double expected[] = {0, 0, 0, -150, 0, 42};
-  for (int i = 0; i < 6; ++i, t->Next()) {
+  const double expected[] = {0, 0, 0, -150, 0, 42, 0, 0, 0};
+  const bool null[] = {false, false, false, false, true, false, true, true, false};
+  for (int i = 0; i < 9; ++i, t->Next()) {
     SCOPED_TRACE(i);
     TField* v = t->FieldByName("V");
-    EXPECT_EQ(v->IsNull(), i == 4);
+    EXPECT_EQ(v->IsNull(), null[i]);
     EXPECT_DOUBLE_EQ(v->AsFloat(), expected[i]);
     if (!OverServer()) {
       t->SelectArea();
       t->EngineGo(i + 1);
       EXPECT_DOUBLE_EQ(xbe::xb_GetDouble("V"), expected[i]);
+      EXPECT_EQ(xbe::xb_IsNull("V") != 0, null[i]);
     }
   }
 }

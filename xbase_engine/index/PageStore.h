@@ -219,6 +219,10 @@ class PageStore {
     }
     if (endWrite) EndWrite();
   }
+  // Inside a write: leaves the counter odd, the mark of a write cut short,
+  // until a rebuild (Rewrite) replaces the file. A process killed meanwhile
+  // leaves an index that is reported as needing a rebuild.
+  void HoldRebuildMark() { BracketOpen(); }
   // Drops the changes not yet written (after a failed write).
   void Abandon();
   void EndWrite();

@@ -29,11 +29,13 @@ TEST(DbfCodec, NumberTextReadsOneWayAndNeverGivesANonFiniteValue) {
       {"", NumberKind::Blank, 0},               {"     ", NumberKind::Blank, 0},
       {"nan", NumberKind::Invalid, 0},          {"  inf", NumberKind::Invalid, 0},
       {"-infinity", NumberKind::Invalid, 0},    {"12abc", NumberKind::Invalid, 0},
-      {"1 2", NumberKind::Invalid, 0},          {"*****", NumberKind::Invalid, 0},
+      {"1 2", NumberKind::Invalid, 0},          {"*****", NumberKind::Blank, 0},
       {"-", NumberKind::Invalid, 0},            {".", NumberKind::Invalid, 0},
       {"1.2.3", NumberKind::Invalid, 0},        {"1e", NumberKind::Invalid, 0},
       {"0x1A", NumberKind::Invalid, 0},         {"1e999", NumberKind::Invalid, 0},
       {"+-5", NumberKind::Invalid, 0},          {"1,5", NumberKind::Invalid, 0},
+      {"   ***", NumberKind::Blank, 0},         {"12*", NumberKind::Invalid, 0},
+      {"*-*", NumberKind::Invalid, 0},
   };
   for (const Case& c : cases) {
     const dbf::NumberRead r = dbf::ReadNumber(c.text);

@@ -37,7 +37,7 @@ TEST_F(XbeHardening, NumberTextThatIsNoNumberReadsAsZero) {
   ASSERT_TRUE(MakeTable(path, XB_TYPE_NTX, false));
   ASSERT_GT(OpenTable(path), 0);
   AppendNumbered(1);
-  for (const char* text : {"  nan", "  inf", " -inf", "12abc", "1e999", "*****", "1 2"}) {
+  for (const char* text : {"  nan", "  inf", " -inf", "12abc", "1e999", "1*", "1 2"}) {
     PutRaw("QTY", text);
     EXPECT_EQ(xb_GetDouble("QTY"), 0.0) << text;
     EXPECT_EQ(xb_GetInteger("QTY"), 0) << text;

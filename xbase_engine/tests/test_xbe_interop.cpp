@@ -244,3 +244,127 @@ TEST_F(XbeInterop, EarlierFoxTablesWithLaterTypesKeepReading) {
   EXPECT_EQ(ReadAll(old).at(0), 0xF5);
   xb_Close();
 }
+
+namespace {
+
+// Copies the files of a checked-in test data folder into the scratch directory.
+void CopyTestData(const std::string& folder, const std::vector<std::string>& names, const ScratchDir& dir) {
+  for (const std::string& name : names) {
+    WriteAll(dir.File(name), ReadAll(std::string(XBE_TEST_DATA) + "/" + folder + "/" + name));
+    ASSERT_FALSE(ReadAll(dir.File(name)).empty()) << folder << "/" << name;
+  }
+}
+
+}  // namespace
+
+// A GIS writer stores a missing number as '*' filling the field: null, not 0.
+// Writing a number too wide for its field stays an error.
+TEST_F(XbeInterop, NumberFieldsOfAsterisksFromAGisWriterAreNull) {
+  CopyTestData("null_numbers", {"amounts.dbf"}, dir);
+  ASSERT_GT(OpenTable(dir.File("amounts.dbf")), 0);
+  ASSERT_EQ(xb_RecCount(), 3);
+  const bool null[] = {false, true, false};
+  const double value[] = {1.5, 0, -2.0};
+  xb_GoTop();
+  for (int i = 0; i < 3; ++i, xb_Skip(1)) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(xb_IsNull("amount") != 0, null[i]);
+    EXPECT_EQ(xb_Empty("amount") != 0, null[i]);
+    EXPECT_DOUBLE_EQ(xb_GetDouble("amount"), value[i]);
+  }
+  static int failures = 0;
+  xb_SetErrorFunc([](int, const char*) { ++failures; });
+  xb_ErrorLevel(1);
+  xb_Go(1);
+  xb_PutDouble("amount", 123456789012.0);
+  EXPECT_EQ(failures, 1);
+  xb_PutString("amount", "**********");
+  EXPECT_EQ(failures, 2);
+  EXPECT_DOUBLE_EQ(xb_GetDouble("amount"), 1.5);
+  EXPECT_FALSE(xb_IsNull("amount"));
+}
+
+// New memos of a version 0x8B table get that memo format's block header, so
+// that other readers of the file find their length; the memos it holds read.
+TEST_F(XbeInterop, NewMemosOfALaterFormatTableCarryTheBlockHeader) {
+  CopyTestData("memo_8b", {"table_8b.dbf", "table_8b.dbt"}, dir);
+  const std::string path = dir.File("table_8b.dbf");
+  ASSERT_GT(OpenTable(path), 0);
+  xb_GoTop();
+  char* memo = xb_GetMemo("MEMO", 0);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_STREQ(memo, "First memo\r\n");
+  xb_MemDealloc(memo);
+  xb_PutMemo("MEMO", "Edited first");
+  const std::string firstRef = xb_GetString("MEMO");
+  xb_AppendBlank();
+  xb_PutString("CHARACTER", "Eleven");
+  xb_PutMemo("MEMO", "A new memo");
+  const std::string newRef = xb_GetString("MEMO");
+  xb_Close();
+  EXPECT_EQ(ReadAll(path).at(0), 0x8B);
+
+  const std::vector<unsigned char> memoFile = ReadAll(dir.File("table_8b.dbt"));
+  for (const auto& [ref, text] : {std::pair<std::string, std::string>{firstRef, "Edited first"},
+                                  std::pair<std::string, std::string>{newRef, "A new memo"}}) {
+    SCOPED_TRACE(text);
+    const size_t at = std::stoul(ref) * 512;
+    ASSERT_GE(memoFile.size(), at + 8 + text.size());
+    const std::vector<unsigned char> head(memoFile.begin() + long(at), memoFile.begin() + long(at) + 8);
+    const uint32_t length = uint32_t(text.size() + 8);
+    EXPECT_EQ(head, (std::vector<unsigned char>{0xFF, 0xFF, 0x08, 0x00, static_cast<unsigned char>(length), 0, 0, 0}));
+    EXPECT_EQ(std::string(memoFile.begin() + long(at) + 8, memoFile.begin() + long(at + 8 + text.size())), text);
+  }
+  ASSERT_GT(OpenTable(path, XB_OPEN_READONLY), 0);
+  xb_GoBottom();
+  memo = xb_GetMemo("MEMO", 0);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_STREQ(memo, "A new memo");
+  xb_MemDealloc(memo);
+  xb_Close();
+  // This reader reads as many bytes after the block header as the length
+  // says (which counts the header): the block's zero padding follows the text.
+  if (HavePythonModule("dbfread")) {
+    std::ofstream(dir.File("read.py")) << "from dbfread import DBF\n"
+                                          "for r in DBF('" + path + "'):\n"
+                                          "    print(repr((r['MEMO'] or '').rstrip('\\x00')))\n";
+    const std::string out = CommandOutput("/usr/bin/python3 " + dir.File("read.py") + " 2>&1");
+    EXPECT_EQ(out.substr(0, out.find('\n')), "'Edited first'");
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "'A new memo'\n");
+  }
+}
+
+// New tables say in their header that they hold Windows-1252 text, so that
+// other readers need not guess; copies keep the code page of what they copy.
+TEST_F(XbeInterop, NewTablesCarryTheCodePageMarkOfTheirText) {
+  for (short type : {XB_TYPE_NTX, XB_TYPE_FOX}) {
+    SCOPED_TRACE(type);
+    const std::string path = dir.File("MARK" + std::to_string(type) + ".DBF");
+    ASSERT_TRUE(MakeTable(path, type, true));
+    ASSERT_GT(xb_UseEx(path.c_str(), "", XB_OPEN_SHARED, type, XB_COMMIT_NORMAL), 0);
+    xb_AppendBlank();
+    xb_PutString("NAME", "M\xFCller");
+    xb_Close();
+    EXPECT_EQ(ReadAll(path).at(29), 0x03);
+    if (HavePythonModule("dbfread")) {
+      std::ofstream(dir.File("read.py")) << "from dbfread import DBF\n"
+                                            "for r in DBF('" + path + "'):\n"
+                                            "    print(r['NAME'].encode('unicode_escape').decode())\n";
+      EXPECT_EQ(CommandOutput("/usr/bin/python3 " + dir.File("read.py") + " 2>&1"), "M\\xfcller\n");
+    }
+  }
+  // A table of code page 850 copied: the copy holds the same bytes.
+  const std::string dos = dir.File("DOS.DBF");
+  ASSERT_TRUE(MakeTable(dos, XB_TYPE_NTX, false));
+  std::vector<unsigned char> bytes = ReadAll(dos);
+  bytes.at(29) = 0x02;
+  WriteAll(dos, bytes);
+  ASSERT_GT(OpenTable(dos), 0);
+  xb_AppendBlank();
+  xb_PutString("NAME", "M\x81ller");
+  ASSERT_NE(xb_CopyStructure(dir.File("DOS_S.DBF").c_str(), nullptr), 0);
+  ASSERT_NE(xb_CopyFile(dir.File("DOS_C.DBF").c_str()), 0);
+  xb_Close();
+  EXPECT_EQ(ReadAll(dir.File("DOS_S.DBF")).at(29), 0x02);
+  EXPECT_EQ(ReadAll(dir.File("DOS_C.DBF")).at(29), 0x02);
+}

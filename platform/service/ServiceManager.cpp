@@ -112,8 +112,9 @@ std::string Hardening(const std::string& workingDirectory) {
   std::string text;
   text += "NoNewPrivileges=yes\n";
   // As root: reading and writing files whoever owns them, giving a file an
-  // owner; nothing more.
-  text += "CapabilityBoundingSet=CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER\n";
+  // owner, and a lease on a file another user owns (it tells whether a
+  // writer still holds the file open); nothing more.
+  text += "CapabilityBoundingSet=CAP_CHOWN CAP_DAC_OVERRIDE CAP_DAC_READ_SEARCH CAP_FOWNER CAP_LEASE\n";
   if (!Within(workingDirectory, "/tmp") && !Within(workingDirectory, "/var/tmp")) text += "PrivateTmp=yes\n";
   if (!Within(workingDirectory, "/dev")) text += "PrivateDevices=yes\n";
   text += "PrivateMounts=yes\n";

@@ -181,6 +181,15 @@ TEST_F(UnitDirTest, TheUnitConfinesTheServiceYetLeavesItsDirectoriesWhereTheyAre
                              "TemporaryFileSystem=", "PrivateUsers="}) {
     EXPECT_EQ(text.find(hiding), std::string::npos) << hiding << "\n" << text;
   }
+  // Root keeps what it needs of its powers: files of any owner read, written
+  // and given their owner, and leases on them (whether a writer holds one).
+  const size_t caps = text.find("\nCapabilityBoundingSet=");
+  ASSERT_NE(caps, std::string::npos) << text;
+  const size_t capsFrom = caps + std::string("\nCapabilityBoundingSet=").size();
+  const std::string capList = " " + text.substr(capsFrom, text.find('\n', capsFrom) - capsFrom) + " ";
+  for (const char* cap : {"CAP_CHOWN", "CAP_DAC_OVERRIDE", "CAP_FOWNER", "CAP_LEASE"}) {
+    EXPECT_NE(capList.find(std::string(" ") + cap + " "), std::string::npos) << cap << " missing:" << capList;
+  }
   EXPECT_NE(text.find("\nPrivateTmp=yes\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nPrivateDevices=yes\n"), std::string::npos) << text;
   if (systemd_verify::Unavailable().empty()) {

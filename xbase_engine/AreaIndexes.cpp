@@ -219,6 +219,7 @@ expr::Row AreaIndexes::RowOf(Table& t) const {
 
 void AreaIndexes::BeforeChange(Table& t) {
   if (files_.empty()) return;
+  RepairCutWrites();
   const expr::Row row = RowOf(t);
   for (auto& e : files_) {
     for (auto& o : e.file->Orders()) {
@@ -230,46 +231,123 @@ void AreaIndexes::BeforeChange(Table& t) {
   }
 }
 
-void AreaIndexes::ChangeKeys(Table& t, uint32_t rec, bool appended) {
-  if (files_.empty()) return;
-  const expr::Row row = RowOf(t);
-  struct Change {
-    Order* order;
-    const std::string* oldKey;
-    std::string newKey;
-    bool insert;
-  };
+void AreaIndexes::BeforeAppend(Table&) {
+  if (!files_.empty()) RepairCutWrites();
+}
+
+void AreaIndexes::PrepareKeys(const expr::Row& row, uint32_t rec, bool appended) {
+  ReleasePrepared(false);
   std::string key;
   for (auto& e : files_) {
-    std::vector<Change> changes;
+    std::vector<KeyChange> changes;
     for (auto& o : e.file->Orders()) {
       Bound& b = Of(*e.file, *o);
       const bool in = !b.cond || b.cond->Test(row);
       if (in) MakeKey(*b.key, row, o->fmt, key);
       if (appended) {
-        if (in) changes.push_back({o.get(), nullptr, key, true});
+        if (in) changes.push_back({o.get(), false, {}, key, true});
         continue;
       }
       if (!b.haveOld) continue;
       b.haveOld = false;
       if (b.oldIn == in && (!in || b.oldKey == key)) continue;
-      changes.push_back({o.get(), b.oldIn ? &b.oldKey : nullptr, in ? key : std::string(), in});
+      changes.push_back({o.get(), b.oldIn, b.oldIn ? b.oldKey : std::string(), in ? key : std::string(), in});
     }
-    if (changes.empty()) continue;
-    cur_.Reset();
-    e.file->Write(t.Batching(), WaitMs(), [&] {
-      for (Change& c : changes) {
-        if (c.oldKey) c.order->Remove(*c.oldKey, rec);
-        if (c.insert) c.order->Insert(c.newKey, rec);
+    if (!changes.empty()) prepared_.push_back({e.file.get(), std::move(changes)});
+  }
+  preparedRec_ = rec;
+  havePrepared_ = true;
+  if (prepared_.empty()) return;
+  // Marked in one order (by path) by every process, so that two writers
+  // never wait for each other's files crosswise.
+  std::vector<IndexFile*> files;
+  for (auto& p : prepared_) files.push_back(p.file);
+  std::sort(files.begin(), files.end(), [](IndexFile* a, IndexFile* b) { return a->Path() < b->Path(); });
+  const bool batched = t_.Batching();
+  std::vector<IndexFile*> begun;
+  try {
+    for (IndexFile* f : files) {
+      PageStore& st = f->Store();
+      if (!st.Writing()) {
+        st.BeginWrite(batched, WaitMs());
+        begun.push_back(f);
+        f->Refresh();
       }
-      return 0;
-    });
+      st.OpenBracket();
+    }
+  } catch (...) {
+    // Nothing was written: the files begun here are let go unmarked.
+    for (IndexFile* f : begun) f->Store().CancelWrite();
+    prepared_.clear();
+    havePrepared_ = false;
+    throw;
   }
 }
 
-void AreaIndexes::AfterWrite(Table& t, uint32_t rec) { ChangeKeys(t, rec, false); }
+void AreaIndexes::ReleasePrepared(bool cancel) {
+  if (!havePrepared_) return;
+  havePrepared_ = false;
+  for (auto& p : prepared_) {
+    PageStore& st = p.file->Store();
+    if (!st.Writing()) continue;
+    if (cancel) {
+      st.CancelWrite();
+    } else {
+      st.Abandon();
+      st.EndWrite();
+    }
+  }
+  prepared_.clear();
+}
 
-void AreaIndexes::AfterAppend(Table& t, uint32_t rec) { ChangeKeys(t, rec, true); }
+void AreaIndexes::BeforeWrite(Table&, const uint8_t* image, uint32_t rec, bool appended) {
+  if (files_.empty()) return;
+  PrepareKeys(expr::Row{image, t_.Header().recLen, rec}, rec, appended);
+}
+
+void AreaIndexes::WriteFailed(Table&) { ReleasePrepared(false); }
+
+void AreaIndexes::ApplyKeys(Table& t, uint32_t rec) {
+  std::vector<FileChanges> work = std::move(prepared_);
+  prepared_.clear();
+  havePrepared_ = false;
+  size_t done = 0;
+  try {
+    for (; done < work.size(); ++done) {
+      FileChanges& p = work[done];
+      cur_.Reset();
+      p.file->Write(t.Batching(), WaitMs(), [&] {
+        for (KeyChange& c : p.changes) {
+          if (c.hasOld) c.order->Remove(c.oldKey, rec);
+          if (c.insert) c.order->Insert(c.newKey, rec);
+        }
+        return 0;
+      });
+    }
+  } catch (...) {
+    // The record is written: the files not reached keep their marks (a
+    // rebuild brings them in step) and are let go.
+    for (size_t i = done + 1; i < work.size(); ++i) {
+      PageStore& st = work[i].file->Store();
+      if (!st.Writing()) continue;
+      st.Abandon();
+      st.EndWrite();
+    }
+    throw;
+  }
+}
+
+void AreaIndexes::AfterWrite(Table& t, uint32_t rec) {
+  if (files_.empty()) return;
+  if (!havePrepared_ || preparedRec_ != rec) PrepareKeys(RowOf(t), rec, false);
+  ApplyKeys(t, rec);
+}
+
+void AreaIndexes::AfterAppend(Table& t, uint32_t rec) {
+  if (files_.empty()) return;
+  if (!havePrepared_ || preparedRec_ != rec) PrepareKeys(RowOf(t), rec, true);
+  ApplyKeys(t, rec);
+}
 
 void AreaIndexes::AfterFlush(Table&) {
   for (auto& e : files_) {
@@ -492,7 +570,14 @@ bool AreaIndexes::Locate(const Slot& s, Cursor& c, bool& onEntry) {
 template <class F>
 bool AreaIndexes::Guarded(F&& move) {
   try {
-    return move();
+    try {
+      return move();
+    } catch (const NeedsRebuild&) {
+      // A writer that died left the file marked: rebuilt here when this
+      // area may, else (another process rebuilds it) the move waits for it.
+      RepairCutWrites();
+      return move();
+    }
   } catch (...) {
     StandEof(true);
     throw;

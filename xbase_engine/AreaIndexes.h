@@ -105,6 +105,9 @@ class AreaIndexes final : public RecordObserver {
 
   // ---- RecordObserver ----
   void BeforeChange(Table& t) override;
+  void BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) override;
+  void WriteFailed(Table& t) override;
+  void BeforeAppend(Table& t) override;
   void AfterWrite(Table& t, uint32_t rec) override;
   void AfterAppend(Table& t, uint32_t rec) override;
   void AfterFlush(Table& t) override;
@@ -141,7 +144,13 @@ class AreaIndexes final : public RecordObserver {
   // built or changed from them. KeyMissing tells; RefuseWithoutKey throws.
   bool KeyMissing() const;
   void RefuseWithoutKey() const;
-  void BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs);
+  // onlyIfCut: a repair, skipped when another process rebuilt the file
+  // first (checked under the index lock).
+  void BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs, bool onlyIfCut = false);
+  // Rebuilds the open index files that a writer which died left marked, when
+  // this area may write them; answers whether it rebuilt any. A file another
+  // process is rebuilding is waited for by the next read.
+  bool RepairCutWrites();
   // The orders of f as specs; keepCollation keeps each character order's
   // collation, else they take the active one (a reindex).
   std::vector<OrderSpec> SpecsOf(IndexFile& f, const Order* except, bool keepCollation = true) const;
@@ -180,7 +189,24 @@ class AreaIndexes final : public RecordObserver {
   ShownPlace ShownAround(const Slot& s);
   bool ShownAt(const Slot& s, int64_t k, int64_t count, Cursor& c);
   int64_t ShownCount(const Slot& s);
-  void ChangeKeys(Table& t, uint32_t rec, bool appended);
+  // The key changes of a record write, per index file, worked out and marked
+  // on the files before the record is written (PrepareKeys), made after it
+  // (ApplyKeys).
+  struct KeyChange {
+    Order* order;
+    bool hasOld;
+    std::string oldKey;
+    std::string newKey;
+    bool insert;
+  };
+  struct FileChanges {
+    IndexFile* file;
+    std::vector<KeyChange> changes;
+  };
+  void PrepareKeys(const expr::Row& row, uint32_t rec, bool appended);
+  void ApplyKeys(Table& t, uint32_t rec);
+  // Lets go of prepared files; cancel: nothing was written, so their marks go too.
+  void ReleasePrepared(bool cancel);
   bool ChangeOneKey(const std::string& tag, const std::string* given, bool add);
   expr::Row RowOf(Table& t) const;
 
@@ -198,6 +224,9 @@ class AreaIndexes final : public RecordObserver {
   const Order* curOrder_ = nullptr;
   uint32_t curRec_ = 0;
   std::string pendingProduction_;  // path of a production index awaiting the key
+  std::vector<FileChanges> prepared_;
+  uint32_t preparedRec_ = 0;
+  bool havePrepared_ = false;
 };
 
 // Creates the work area's index set and hands it to the table; opens the

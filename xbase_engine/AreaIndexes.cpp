@@ -260,13 +260,15 @@ void AreaIndexes::PrepareKeys(const expr::Row& row, uint32_t rec, bool appended)
   if (prepared_.empty()) return;
   // Marked in one order (by path) by every process, so that two writers
   // never wait for each other's files crosswise.
-  std::vector<IndexFile*> files;
-  for (auto& p : prepared_) files.push_back(p.file);
-  std::sort(files.begin(), files.end(), [](IndexFile* a, IndexFile* b) { return a->Path() < b->Path(); });
+  if (prepared_.size() > 1) {
+    std::sort(prepared_.begin(), prepared_.end(),
+              [](const FileChanges& a, const FileChanges& b) { return a.file->Path() < b.file->Path(); });
+  }
   const bool batched = t_.Batching();
   std::vector<IndexFile*> begun;
   try {
-    for (IndexFile* f : files) {
+    for (auto& p : prepared_) {
+      IndexFile* f = p.file;
       PageStore& st = f->Store();
       if (!st.Writing()) {
         st.BeginWrite(batched, WaitMs());

@@ -688,8 +688,8 @@ void Table::WriteCurrent() {
     std::memcpy(pending_.data() + uint64_t(recno_ - diskCount_ - 1) * hdr_.recLen, rec_.data(), hdr_.recLen);
   } else {
     if (recno_ < 1 || recno_ > diskCount_) return;
-    const uint8_t* stored = Stored(rec_.data());
     if (observer_) observer_->BeforeWrite(*this, rec_.data(), recno_, false);
+    const uint8_t* stored = Stored(rec_.data());
     try {
       WriteAt(fd_.Get(), stored, hdr_.recLen, hdr_.headerLen + uint64_t(recno_ - 1) * hdr_.recLen);
     } catch (...) {

@@ -177,6 +177,14 @@ TEST_F(XbeDeadWriters, KeyChangesHeldBackInABatchLeaveTheIndexesMarkedUntilWritt
       xb_Commit();
       xb_CloseAll();
     });
+    if (!killed) {
+      // The batch finished: its marks are gone (mark byte back, counter even).
+      for (const auto& p : {A(), B()}) {
+        const auto head = ReadAll(p);
+        EXPECT_EQ(head[1], 0) << p;
+        EXPECT_EQ(head[2] & 1, 0) << p;
+      }
+    }
     ASSERT_GT(xb_UseEx(Tab().c_str(), "", XB_OPEN_EXCLUSIVE, XB_TYPE_NTX, XB_COMMIT_NORMAL), 0);
     ASSERT_TRUE(OpenBoth(A(), B())) << "kill point " << killAt;
     ExpectOrdersMatch(killAt);

@@ -121,6 +121,28 @@ class XbeDeadWriters : public EngineTest {
     EXPECT_EQ(Walk(1), Expected(false)) << "order on NAME, kill point " << killAt;
     EXPECT_EQ(Walk(2), Expected(true)) << "order on QTY and NAME, kill point " << killAt;
   }
+  // The table opened (mode) with both orders, as the kill left them.
+  void ExpectOrdersMatchAfterOpen(short mode, long killAt) {
+    ASSERT_GT(OpenTable(Tab(), mode), 0);
+    ASSERT_TRUE(OpenBoth(A(), B())) << "kill point " << killAt;
+    ExpectOrdersMatch(killAt);
+  }
+  // For kill points 1, 2, ...: fresh files, before(), child killed at that
+  // write, check(killAt, killed), all areas closed; until the child finishes
+  // or a check fails. Answers the last kill point.
+  template <class Child, class Check>
+  long EachKillPoint(Child child, Check check, const std::function<void()>& before = {}) {
+    long killAt = 1;
+    for (; killAt < 400; ++killAt) {
+      Restore();
+      if (before) before();
+      const bool killed = KilledAt(killAt, child);
+      check(killAt, killed);
+      xb_CloseAll();
+      if (HasFailure() || !killed) break;
+    }
+    return killAt;
+  }
 };
 
 // A key change and an append at commit level normal, in a shared open: each
@@ -128,27 +150,20 @@ class XbeDeadWriters : public EngineTest {
 // open rebuilds the marked ones.
 TEST_F(XbeDeadWriters, EveryIndexAWriteTouchesIsRightOrRebuiltAfterAKill) {
   MakeFiles();
-  long killAt = 1;
-  for (; killAt < 200; ++killAt) {
-    Restore();
-    const bool killed = KilledAt(killAt, [&] {
-      if (OpenTable(Tab()) <= 0 || !OpenBoth(A(), B())) _exit(2);
-      xb_Go(7);
-      xb_PutString("NAME", "ZEBRA");
-      xb_Commit();
-      xb_AppendBlank();
-      xb_PutString("NAME", "AARDVARK");
-      xb_PutInteger("QTY", 99);
-      xb_Commit();
-      xb_CloseAll();
-    });
-    ASSERT_GT(OpenTable(Tab()), 0);
-    ASSERT_TRUE(OpenBoth(A(), B())) << "kill point " << killAt;
-    ExpectOrdersMatch(killAt);
-    xb_CloseAll();
-    if (HasFailure() || !killed) break;
-  }
-  EXPECT_GT(killAt, 5);
+  const long points = EachKillPoint(
+      [&] {
+        if (OpenTable(Tab()) <= 0 || !OpenBoth(A(), B())) _exit(2);
+        xb_Go(7);
+        xb_PutString("NAME", "ZEBRA");
+        xb_Commit();
+        xb_AppendBlank();
+        xb_PutString("NAME", "AARDVARK");
+        xb_PutInteger("QTY", 99);
+        xb_Commit();
+        xb_CloseAll();
+      },
+      [&](long killAt, bool) { ExpectOrdersMatchAfterOpen(XB_OPEN_SHARED, killAt); });
+  EXPECT_GT(points, 5);
 }
 
 // Commit level none under exclusive use: records reach the table while their
@@ -156,42 +171,37 @@ TEST_F(XbeDeadWriters, EveryIndexAWriteTouchesIsRightOrRebuiltAfterAKill) {
 // marked for the rebuild the next open makes.
 TEST_F(XbeDeadWriters, KeyChangesHeldBackInABatchLeaveTheIndexesMarkedUntilWritten) {
   MakeFiles();
-  long killAt = 1;
-  for (; killAt < 300; ++killAt) {
-    Restore();
-    const bool killed = KilledAt(killAt, [&] {
-      if (xb_UseEx(Tab().c_str(), "", XB_OPEN_EXCLUSIVE, XB_TYPE_NTX, XB_COMMIT_NONE) <= 0 || !OpenBoth(A(), B())) {
-        _exit(2);
-      }
-      for (int r : {3, 9, 15}) {
-        xb_Go(r);
-        xb_PutString("NAME", ("Q" + std::to_string(r)).c_str());
-      }
-      for (int i = 0; i < 3; ++i) {
-        xb_AppendBlank();
-        xb_PutString("NAME", ("NEW" + std::to_string(i)).c_str());
-        xb_PutInteger("QTY", 50 - i);
-      }
-      xb_Go(1);
-      xb_PutString("NAME", "ZULU");
-      xb_Commit();
-      xb_CloseAll();
-    });
-    if (!killed) {
-      // The batch finished: its marks are gone (mark byte back, counter even).
-      for (const auto& p : {A(), B()}) {
-        const auto head = ReadAll(p);
-        EXPECT_EQ(head[1], 0) << p;
-        EXPECT_EQ(head[2] & 1, 0) << p;
-      }
-    }
-    ASSERT_GT(xb_UseEx(Tab().c_str(), "", XB_OPEN_EXCLUSIVE, XB_TYPE_NTX, XB_COMMIT_NORMAL), 0);
-    ASSERT_TRUE(OpenBoth(A(), B())) << "kill point " << killAt;
-    ExpectOrdersMatch(killAt);
-    xb_CloseAll();
-    if (HasFailure() || !killed) break;
-  }
-  EXPECT_GT(killAt, 5);
+  const long points = EachKillPoint(
+      [&] {
+        if (xb_UseEx(Tab().c_str(), "", XB_OPEN_EXCLUSIVE, XB_TYPE_NTX, XB_COMMIT_NONE) <= 0 || !OpenBoth(A(), B())) {
+          _exit(2);
+        }
+        for (int r : {3, 9, 15}) {
+          xb_Go(r);
+          xb_PutString("NAME", ("Q" + std::to_string(r)).c_str());
+        }
+        for (int i = 0; i < 3; ++i) {
+          xb_AppendBlank();
+          xb_PutString("NAME", ("NEW" + std::to_string(i)).c_str());
+          xb_PutInteger("QTY", 50 - i);
+        }
+        xb_Go(1);
+        xb_PutString("NAME", "ZULU");
+        xb_Commit();
+        xb_CloseAll();
+      },
+      [&](long killAt, bool killed) {
+        if (!killed) {
+          // The batch finished: its marks are gone (mark byte back, counter even).
+          for (const auto& p : {A(), B()}) {
+            const auto head = ReadAll(p);
+            EXPECT_EQ(head[1], 0) << p;
+            EXPECT_EQ(head[2] & 1, 0) << p;
+          }
+        }
+        ExpectOrdersMatchAfterOpen(XB_OPEN_EXCLUSIVE, killAt);
+      });
+  EXPECT_GT(points, 5);
 }
 
 // A process sharing the table dies in the middle of an index write while
@@ -200,34 +210,35 @@ TEST_F(XbeDeadWriters, KeyChangesHeldBackInABatchLeaveTheIndexesMarkedUntilWritt
 TEST_F(XbeDeadWriters, ASurvivorRebuildsWhatADeadPeerLeftMarkedAndGoesOn) {
   MakeFiles();
   int marked = 0;
-  long killAt = 1;
-  for (; killAt < 200; ++killAt) {
-    Restore();
-    const short area = OpenTable(Tab());
-    ASSERT_GT(area, 0);
-    ASSERT_TRUE(OpenBoth(A(), B()));
-    const bool killed = KilledAt(killAt, [&] {
-      if (OpenTable(Tab()) <= 0 || !OpenBoth(A(), B())) _exit(2);
-      xb_Go(4);
-      xb_PutString("NAME", "ZEBRA");
-      xb_Commit();
-      xb_CloseAll();
-    });
-    xb_Select(area);
-    const auto head = ReadAll(A());
-    marked += head.size() > 1 && head[1] != 0 ? 1 : 0;
-    const int before = xb_RecCount();
-    const int rec = xb_AppendBlankEx(1);
-    ASSERT_EQ(rec, before + 1) << "kill point " << killAt;
-    xb_PutString("NAME", "AARDVARK");
-    xb_Commit();
-    xb_Unlock(rec);
-    ExpectOrdersMatch(killAt);
-    xb_SetOrder(1);
-    EXPECT_TRUE(xb_Seek("AARDVARK")) << "kill point " << killAt;
-    xb_CloseAll();
-    if (HasFailure() || !killed) break;
-  }
+  short area = 0;
+  EachKillPoint(
+      [&] {
+        if (OpenTable(Tab()) <= 0 || !OpenBoth(A(), B())) _exit(2);
+        xb_Go(4);
+        xb_PutString("NAME", "ZEBRA");
+        xb_Commit();
+        xb_CloseAll();
+      },
+      [&](long killAt, bool) {
+        ASSERT_GT(area, 0);
+        xb_Select(area);
+        const auto head = ReadAll(A());
+        marked += head.size() > 1 && head[1] != 0 ? 1 : 0;
+        const int before = xb_RecCount();
+        const int rec = xb_AppendBlankEx(1);
+        ASSERT_EQ(rec, before + 1) << "kill point " << killAt;
+        xb_PutString("NAME", "AARDVARK");
+        xb_Commit();
+        xb_Unlock(rec);
+        ExpectOrdersMatch(killAt);
+        xb_SetOrder(1);
+        EXPECT_TRUE(xb_Seek("AARDVARK")) << "kill point " << killAt;
+      },
+      [&] {
+        // This process has the table open when the peer dies.
+        area = OpenTable(Tab());
+        if (area > 0 && !OpenBoth(A(), B())) area = 0;
+      });
   // Some kill points came inside an index write.
   EXPECT_GT(marked, 0);
 }
@@ -279,8 +290,13 @@ TEST_F(XbeDeadWriters, AFailedAppendAddsNothingAndKeepsNoLock) {
 
 // ---- an index file another program wrote ----
 
-std::string ForeignData(const std::string& name) {
-  return std::string(XBE_TEST_DATA) + "/ntx_foreign/" + name;
+// The other program's table and index, writable copies in dir.
+void CopyForeign(const ScratchDir& dir) {
+  for (const char* name : {"ntx-char.dbf", "ntx-char.ntx"}) {
+    const std::string to = dir.File(name);
+    std::filesystem::copy_file(std::string(XBE_TEST_DATA) + "/ntx_foreign/" + name, to);
+    std::filesystem::permissions(to, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  }
 }
 
 // That program counts its changes in the word at offset 2 and leaves it odd:
@@ -289,10 +305,7 @@ std::string ForeignData(const std::string& name) {
 TEST_F(XbeDeadWriters, AValidIndexOfAnotherProgramIsNeverTakenForACutWrite) {
   const std::string dbf = dir.File("ntx-char.dbf");
   const std::string ntx = dir.File("ntx-char.ntx");
-  std::filesystem::copy_file(ForeignData("ntx-char.dbf"), dbf);
-  std::filesystem::copy_file(ForeignData("ntx-char.ntx"), ntx);
-  std::filesystem::permissions(dbf, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  std::filesystem::permissions(ntx, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  CopyForeign(dir);
   const auto original = ReadAll(ntx);
   ASSERT_EQ(original[2] & 1, 1);
   for (short mode : {XB_OPEN_READONLY, XB_OPEN_SHARED, XB_OPEN_EXCLUSIVE}) {
@@ -332,10 +345,7 @@ TEST_F(XbeDeadWriters, AValidIndexOfAnotherProgramIsNeverTakenForACutWrite) {
 TEST_F(XbeDeadWriters, ACutWriteInAnotherProgramsIndexIsStillFound) {
   const std::string dbf = dir.File("ntx-char.dbf");
   const std::string ntx = dir.File("ntx-char.ntx");
-  std::filesystem::copy_file(ForeignData("ntx-char.dbf"), dbf);
-  std::filesystem::copy_file(ForeignData("ntx-char.ntx"), ntx);
-  std::filesystem::permissions(dbf, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  std::filesystem::permissions(ntx, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  CopyForeign(dir);
   // Killed at its third write: the mark and the odd counter are on the file.
   ASSERT_TRUE(KilledAt(3, [&] {
     if (OpenTable(dbf, XB_OPEN_SHARED, "ntx_char") <= 0 || xb_IndexOpen(ntx.c_str()) <= 0) _exit(2);

@@ -214,7 +214,7 @@ void AreaIndexes::BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs, b
   }
   st.BeginWrite(false, WaitMs(), true);
   try {
-    if (onlyIfCut && !st.CutShort()) {
+    if (onlyIfCut && !st.Marked()) {
       // Another process rebuilt it meanwhile.
       st.Abandon();  // read afresh by the next operation
       st.EndWrite();

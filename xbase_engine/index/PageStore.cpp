@@ -99,9 +99,19 @@ void PageStore::FindProbe() {
 }
 
 void PageStore::PutCounter(uint32_t v) {
-  uint8_t b[4];
-  WriteLe32(b, v);
-  WriteAt(fd_.Get(), b, size_t(counterWidth_), counterOffset_);
+  if (markOffset_ < 0) {
+    uint8_t b[4];
+    WriteLe32(b, v);
+    WriteAt(fd_.Get(), b, size_t(counterWidth_), counterOffset_);
+    return;
+  }
+  // The mark byte lies just before the counter: one write sets (odd
+  // counter) or clears (even counter) both. A reader that sees the odd
+  // counter before the mark finds the writer's lock held and waits.
+  uint8_t b[5];
+  b[0] = (v & 1) ? kWriteMark : markSaved_;
+  WriteLe32(b + 1, v);
+  WriteAt(fd_.Get(), b, 1 + size_t(counterWidth_), uint64_t(markOffset_));
 }
 
 bool PageStore::AtWork(uint32_t c) {
@@ -112,22 +122,12 @@ bool PageStore::AtWork(uint32_t c) {
   return b == kWriteMark;
 }
 
-void PageStore::PutMark() {
-  if (markOffset_ < 0) return;
-  // Set apart from the counter and before it: a reader that sees the odd
-  // counter sees the mark too.
-  const uint8_t m = kWriteMark;
-  WriteAt(fd_.Get(), &m, 1, uint64_t(markOffset_));
-}
-
-void PageStore::RestoreMark() {
-  if (markOffset_ < 0) return;
-  WriteAt(fd_.Get(), &markSaved_, 1, uint64_t(markOffset_));
-}
+bool PageStore::ForeignOdd(uint32_t c) const { return markOffset_ >= 0 && synced_ && !broken_ && c == seen_ && (c & 1); }
 
 bool PageStore::CutShort() {
   if (bracketOpen_) return false;
-  if (!AtWork(Counter())) return false;
+  const uint32_t c = Counter();
+  if (!(c & 1) || ForeignOdd(c) || !AtWork(c)) return false;
   // A live writer holds the lock.
   if (!TryLock(fd_.Get(), kIndexLockByte, 1, LockType::Read)) return false;
   Unlock(fd_.Get(), kIndexLockByte, 1);
@@ -138,14 +138,18 @@ bool PageStore::Sync(int waitMs) {
   // Our own bracket: nobody else writes, the cache is the file.
   if (bracketOpen_) return true;
   uint32_t c = Counter();
-  if (AtWork(c)) {
-    if (writing_) throw NeedsRebuild(path_);
+  // An odd value another program left, found so when first seen.
+  if (ForeignOdd(c)) return true;
+  if (c & 1) {
+    if (writing_ && AtWork(c)) throw NeedsRebuild(path_);
     // A writer is at work, or died at work: its lock tells which.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs + 2000);
     for (;;) {
       if (TryLock(fd_.Get(), kIndexLockByte, 1, LockType::Read)) {
         Unlock(fd_.Get(), kIndexLockByte, 1);
         c = Counter();
+        // Odd with the lock free: a writer died, unless the format's mark
+        // says the value is another program's.
         if (AtWork(c)) {
           if (!acceptBroken_) throw NeedsRebuild(path_);
           broken_ = true;
@@ -155,7 +159,7 @@ bool PageStore::Sync(int waitMs) {
       if (std::chrono::steady_clock::now() > deadline) throw XbError("Index is busy: " + path_);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
       c = Counter();
-      if (!AtWork(c)) break;
+      if (!(c & 1)) break;
     }
   }
   if (synced_ && c == seen_) return true;
@@ -249,10 +253,9 @@ void PageStore::BracketOpen() {
   openValue_ = OpenValue();
   if (markOffset_ >= 0) {
     uint8_t b = 0;
-    ReadInto(&b, 1, uint64_t(markOffset_));
+    ReadInto(&b, 1, uint64_t(markOffset_), probe_);
     // A mark a dead writer left is no byte of the format.
     markSaved_ = b == kWriteMark ? 0 : b;
-    PutMark();
   }
   PutCounter(openValue_);
   bracketOpen_ = true;
@@ -273,7 +276,6 @@ void PageStore::BracketOpen() {
 void PageStore::BracketClose() {
   seen_ = (openValue_ + 1) & Mask();
   PutCounter(seen_);
-  RestoreMark();
   bracketOpen_ = false;
   size_ = std::max(size_, end_);
   FindProbe();
@@ -310,7 +312,6 @@ void PageStore::Rewrite(const std::vector<uint8_t>& bytes, bool shrink) {
   if (markOffset_ >= 0 && copy.size() > size_t(markOffset_)) {
     markSaved_ = copy[size_t(markOffset_)];
     copy[size_t(markOffset_)] = kWriteMark;
-    if (FileSize(fd_.Get()) > uint64_t(markOffset_)) PutMark();
   }
   PutCounter(openValue_);
   bracketOpen_ = true;

@@ -22,9 +22,12 @@
 // the index lock means a writer died in the middle of a write: the index is
 // then reported as needing a rebuild, never read. Where other programs use
 // the counter's word freely (an odd value proves nothing there), the format
-// names a mark byte besides: a writer sets it before the counter goes odd and
-// puts the byte it found back after the counter is even again, and only an
-// odd counter with the mark set counts as a write cut short.
+// names a mark byte besides, just before the counter: a writer sets it with
+// the odd counter (one write) and puts the byte it found back with the even
+// one, and only an odd counter with the mark set counts as a write cut short.
+// An odd counter without the mark is waited for while the index lock is
+// held (the mark may not be seen yet) and read as it is once the lock is
+// free.
 //
 // A bracket may be opened before the pages are known (OpenBracket): a writer
 // marks every index a record write will touch before the record reaches the
@@ -152,7 +155,8 @@ class PageStore {
  public:
   // counterOffset/counterWidth: where the header keeps the change counter
   // (width 2 or 4, little-endian). markOffset: the header byte that marks a
-  // write at work when the counter alone cannot (-1: the odd counter does).
+  // write at work when the counter alone cannot (-1: the odd counter does);
+  // it must lie just before the counter.
   PageStore(const std::string& path, bool create, bool writable, uint32_t pageSize,
             uint32_t counterOffset, int counterWidth, int markOffset = -1);
   ~PageStore();
@@ -176,7 +180,7 @@ class PageStore {
     if (!synced_) return false;
     if (bracketOpen_) return true;
     const uint32_t c = Counter();
-    return c == seen_ && !AtWork(c);
+    return c == seen_ && (!(c & 1) || ForeignOdd(c));
   }
   // Raw bytes of the file (bounds-checked; throws XbError beyond the end or
   // when the file was cut short). The pointer is valid until the next call
@@ -201,6 +205,9 @@ class PageStore {
   // True when a writer that died left the index needing a rebuild. Cheap
   // while the counter is even (no system call).
   bool CutShort();
+  // True when the file shows a write at work; under the index lock, one
+  // that was cut short.
+  bool Marked() { return AtWork(Counter()); }
 
   // ---- writing ----
   // Takes the index lock and syncs; throws XbError when the lock cannot be
@@ -271,8 +278,8 @@ class PageStore {
   // The odd value a bracket opens with: differs from seen_ even when that is
   // odd (a value another program left).
   uint32_t OpenValue() const { return ((seen_ + 1) | 1u) & Mask(); }
-  void PutMark();
-  void RestoreMark();
+  // c is an odd value another program left (seen so, and unchanged since).
+  bool ForeignOdd(uint32_t c) const;
   void BracketOpen();
   void BracketClose();
 

@@ -236,70 +236,82 @@ void AreaIndexes::BeforeAppend(Table&) {
 }
 
 void AreaIndexes::PrepareKeys(const expr::Row& row, uint32_t rec, bool appended) {
-  ReleasePrepared(false);
-  std::string key;
+  ReleasePrepared();
+  // The entries (and their key buffers) are kept from write to write.
+  size_t used = 0;
   for (auto& e : files_) {
-    std::vector<KeyChange> changes;
+    if (used == prepared_.size()) prepared_.emplace_back();
+    FileChanges& fc = prepared_[used];
+    fc.file = e.file.get();
+    fc.count = 0;
     for (auto& o : e.file->Orders()) {
       Bound& b = Of(*e.file, *o);
       const bool in = !b.cond || b.cond->Test(row);
-      if (in) MakeKey(*b.key, row, o->fmt, key);
-      if (appended) {
-        if (in) changes.push_back({o.get(), false, {}, key, true});
+      if (in) MakeKey(*b.key, row, o->fmt, keyBuf_);
+      const std::string* old = nullptr;
+      if (!appended) {
+        if (!b.haveOld) continue;
+        b.haveOld = false;
+        if (b.oldIn == in && (!in || b.oldKey == keyBuf_)) continue;
+        if (b.oldIn) old = &b.oldKey;
+      } else if (!in) {
         continue;
       }
-      if (!b.haveOld) continue;
-      b.haveOld = false;
-      if (b.oldIn == in && (!in || b.oldKey == key)) continue;
-      changes.push_back({o.get(), b.oldIn, b.oldIn ? b.oldKey : std::string(), in ? key : std::string(), in});
+      if (fc.count == fc.changes.size()) fc.changes.emplace_back();
+      KeyChange& c = fc.changes[fc.count++];
+      c.order = o.get();
+      c.oldKey = old;
+      c.insert = in;
+      if (in) c.newKey.swap(keyBuf_);
     }
-    if (!changes.empty()) prepared_.push_back({e.file.get(), std::move(changes)});
+    if (fc.count > 0) ++used;
   }
+  preparedCount_ = used;
   preparedRec_ = rec;
   havePrepared_ = true;
-  if (prepared_.empty()) return;
+  if (used == 0) return;
   // Marked in one order (by path) by every process, so that two writers
   // never wait for each other's files crosswise.
-  if (prepared_.size() > 1) {
-    std::sort(prepared_.begin(), prepared_.end(),
+  if (used > 1) {
+    std::sort(prepared_.begin(), prepared_.begin() + ptrdiff_t(used),
               [](const FileChanges& a, const FileChanges& b) { return a.file->Path() < b.file->Path(); });
   }
   const bool batched = t_.Batching();
-  std::vector<IndexFile*> begun;
+  size_t marked = 0;
   try {
-    for (auto& p : prepared_) {
-      IndexFile* f = p.file;
+    for (; marked < used; ++marked) {
+      IndexFile* f = prepared_[marked].file;
       PageStore& st = f->Store();
       if (!st.Writing()) {
         st.BeginWrite(batched, WaitMs());
-        begun.push_back(f);
+        prepared_[marked].begun = true;
         f->Refresh();
+      } else {
+        prepared_[marked].begun = false;
       }
       st.OpenBracket();
     }
   } catch (...) {
     // Nothing was written: the files begun here are let go unmarked.
-    for (IndexFile* f : begun) f->Store().CancelWrite();
-    prepared_.clear();
+    for (size_t i = 0; i <= marked && i < used; ++i) {
+      if (prepared_[i].begun && prepared_[i].file->Store().Writing()) prepared_[i].file->Store().CancelWrite();
+    }
+    preparedCount_ = 0;
     havePrepared_ = false;
     throw;
   }
 }
 
-void AreaIndexes::ReleasePrepared(bool cancel) {
+void AreaIndexes::ReleasePrepared() {
   if (!havePrepared_) return;
   havePrepared_ = false;
-  for (auto& p : prepared_) {
-    PageStore& st = p.file->Store();
+  for (size_t i = 0; i < preparedCount_; ++i) {
+    PageStore& st = prepared_[i].file->Store();
     if (!st.Writing()) continue;
-    if (cancel) {
-      st.CancelWrite();
-    } else {
-      st.Abandon();
-      st.EndWrite();
-    }
+    st.Abandon();
+    st.EndWrite();
   }
-  prepared_.clear();
+  preparedCount_ = 0;
 }
 
 void AreaIndexes::BeforeWrite(Table&, const uint8_t* image, uint32_t rec, bool appended) {
@@ -307,20 +319,21 @@ void AreaIndexes::BeforeWrite(Table&, const uint8_t* image, uint32_t rec, bool a
   PrepareKeys(expr::Row{image, t_.Header().recLen, rec}, rec, appended);
 }
 
-void AreaIndexes::WriteFailed(Table&) { ReleasePrepared(false); }
+void AreaIndexes::WriteFailed(Table&) { ReleasePrepared(); }
 
 void AreaIndexes::ApplyKeys(Table& t, uint32_t rec) {
-  std::vector<FileChanges> work = std::move(prepared_);
-  prepared_.clear();
   havePrepared_ = false;
+  const size_t n = preparedCount_;
+  preparedCount_ = 0;
   size_t done = 0;
   try {
-    for (; done < work.size(); ++done) {
-      FileChanges& p = work[done];
+    for (; done < n; ++done) {
+      FileChanges& p = prepared_[done];
       cur_.Reset();
       p.file->Write(t.Batching(), WaitMs(), [&] {
-        for (KeyChange& c : p.changes) {
-          if (c.hasOld) c.order->Remove(c.oldKey, rec);
+        for (size_t i = 0; i < p.count; ++i) {
+          const KeyChange& c = p.changes[i];
+          if (c.oldKey) c.order->Remove(*c.oldKey, rec);
           if (c.insert) c.order->Insert(c.newKey, rec);
         }
         return 0;
@@ -329,8 +342,8 @@ void AreaIndexes::ApplyKeys(Table& t, uint32_t rec) {
   } catch (...) {
     // The record is written: the files not reached keep their marks (a
     // rebuild brings them in step) and are let go.
-    for (size_t i = done + 1; i < work.size(); ++i) {
-      PageStore& st = work[i].file->Store();
+    for (size_t i = done + 1; i < n; ++i) {
+      PageStore& st = prepared_[i].file->Store();
       if (!st.Writing()) continue;
       st.Abandon();
       st.EndWrite();

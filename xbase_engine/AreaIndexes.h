@@ -193,20 +193,21 @@ class AreaIndexes final : public RecordObserver {
   // on the files before the record is written (PrepareKeys), made after it
   // (ApplyKeys).
   struct KeyChange {
-    Order* order;
-    bool hasOld;
-    std::string oldKey;
+    Order* order = nullptr;
+    const std::string* oldKey = nullptr;  // the stored key to remove (in the order's Bound)
     std::string newKey;
-    bool insert;
+    bool insert = false;
   };
   struct FileChanges {
-    IndexFile* file;
-    std::vector<KeyChange> changes;
+    IndexFile* file = nullptr;
+    std::vector<KeyChange> changes;  // the first count are this write's
+    size_t count = 0;
+    bool begun = false;  // its write was begun for this record
   };
   void PrepareKeys(const expr::Row& row, uint32_t rec, bool appended);
   void ApplyKeys(Table& t, uint32_t rec);
-  // Lets go of prepared files; cancel: nothing was written, so their marks go too.
-  void ReleasePrepared(bool cancel);
+  // Lets go of prepared files; their marks stay (the record may be written).
+  void ReleasePrepared();
   bool ChangeOneKey(const std::string& tag, const std::string* given, bool add);
   expr::Row RowOf(Table& t) const;
 
@@ -224,7 +225,8 @@ class AreaIndexes final : public RecordObserver {
   const Order* curOrder_ = nullptr;
   uint32_t curRec_ = 0;
   std::string pendingProduction_;  // path of a production index awaiting the key
-  std::vector<FileChanges> prepared_;
+  std::vector<FileChanges> prepared_;  // the first preparedCount_ are in use
+  size_t preparedCount_ = 0;
   uint32_t preparedRec_ = 0;
   bool havePrepared_ = false;
 };

@@ -122,8 +122,6 @@ bool PageStore::AtWork(uint32_t c) {
   return b == kWriteMark;
 }
 
-bool PageStore::ForeignOdd(uint32_t c) const { return markOffset_ >= 0 && synced_ && !broken_ && c == seen_ && (c & 1); }
-
 bool PageStore::CutShort() {
   if (bracketOpen_) return false;
   const uint32_t c = Counter();

@@ -279,7 +279,7 @@ class PageStore {
   // odd (a value another program left).
   uint32_t OpenValue() const { return ((seen_ + 1) | 1u) & Mask(); }
   // c is an odd value another program left (seen so, and unchanged since).
-  bool ForeignOdd(uint32_t c) const;
+  bool ForeignOdd(uint32_t c) const { return (c & 1) && markOffset_ >= 0 && synced_ && !broken_ && c == seen_; }
   void BracketOpen();
   void BracketClose();
 

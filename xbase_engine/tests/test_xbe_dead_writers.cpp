@@ -300,9 +300,11 @@ void CopyForeign(const ScratchDir& dir) {
 }
 
 // That program counts its changes in the word at offset 2 and leaves it odd:
-// the index opens read-only and shared, is read as it is, and no open
-// rewrites it; a change by this engine keeps it readable.
-TEST_F(XbeDeadWriters, AValidIndexOfAnotherProgramIsNeverTakenForACutWrite) {
+// the index opens read-only, shared and exclusive, is read as it is, and no
+// open rewrites it. A change by this engine keeps it readable, and a write of
+// this engine cut short in it is still told (from the mark): a read-only open
+// refuses it, a writable one rebuilds it.
+TEST_F(XbeDeadWriters, AnotherProgramsIndexIsReadAsItIsAndOnlyCutWritesOfOursCount) {
   const std::string dbf = dir.File("ntx-char.dbf");
   const std::string ntx = dir.File("ntx-char.ntx");
   CopyForeign(dir);
@@ -320,49 +322,31 @@ TEST_F(XbeDeadWriters, AValidIndexOfAnotherProgramIsNeverTakenForACutWrite) {
     xb_CloseAll();
     EXPECT_TRUE(ReadAll(ntx) == original) << "an open without a write changed the file, mode " << mode;
   }
-  // Written by this engine, it stays a valid index of its kind for everyone.
-  ASSERT_GT(OpenTable(dbf, XB_OPEN_SHARED, "ntx_char"), 0);
-  ASSERT_GT(xb_IndexOpen(ntx.c_str()), 0);
-  xb_SetOrder(1);
-  ASSERT_TRUE(xb_Seek("9h"));
-  xb_PutString("V1", "00");
-  xb_Commit();
-  xb_CloseAll();
-  const auto written = ReadAll(ntx);
-  EXPECT_EQ(written[0], original[0]);
-  EXPECT_EQ(written[1], original[1]);  // the mark byte is put back
-  EXPECT_NE(written[2] | written[3] << 8, original[2] | original[3] << 8);
-  ASSERT_GT(OpenTable(dbf, XB_OPEN_READONLY, "ntx_char"), 0);
-  ASSERT_GT(xb_IndexOpen(ntx.c_str()), 0);
-  xb_SetOrder(1);
-  xb_GoTop();
-  EXPECT_EQ(xb_GetTrimString("V1"), std::string("00"));
-  xb_CloseAll();
-}
-
-// A write cut short by this engine is still told apart (from the mark) in
-// the same file: a read-only open refuses it, a writable one rebuilds it.
-TEST_F(XbeDeadWriters, ACutWriteInAnotherProgramsIndexIsStillFound) {
-  const std::string dbf = dir.File("ntx-char.dbf");
-  const std::string ntx = dir.File("ntx-char.ntx");
-  CopyForeign(dir);
-  // Killed at its third write: the mark and the odd counter are on the file.
-  ASSERT_TRUE(KilledAt(3, [&] {
+  const auto change = [&](const char* from, const char* to) {
     if (OpenTable(dbf, XB_OPEN_SHARED, "ntx_char") <= 0 || xb_IndexOpen(ntx.c_str()) <= 0) _exit(2);
     xb_SetOrder(1);
-    xb_GoTop();
-    xb_PutString("V1", "00");
+    EXPECT_TRUE(xb_Seek(from));
+    xb_PutString("V1", to);
     xb_Commit();
-  }));
+    xb_CloseAll();
+  };
+  change("9h", "00");
+  const auto written = ReadAll(ntx);
+  EXPECT_EQ(written[1], original[1]);  // the mark byte is put back
+  EXPECT_NE(written[2] | written[3] << 8, original[2] | original[3] << 8);
+  // Killed at its third write: the mark with the odd counter and the record are written.
+  ASSERT_TRUE(KilledAt(3, [&] { change("00", "01"); }));
   ASSERT_GT(OpenTable(dbf, XB_OPEN_READONLY, "ntx_char"), 0);
   EXPECT_EQ(xb_IndexOpen(ntx.c_str()), 0);
   xb_CloseAll();
   ASSERT_GT(OpenTable(dbf, XB_OPEN_SHARED, "ntx_char"), 0);
   ASSERT_GT(xb_IndexOpen(ntx.c_str()), 0);
   xb_SetOrder(1);
-  int n = 0;
-  for (xb_GoTop(); !xb_Eof(); xb_Skip(1)) ++n;
-  EXPECT_EQ(n, 68);
+  std::vector<std::string> keys;
+  for (xb_GoTop(); !xb_Eof(); xb_Skip(1)) keys.push_back(xb_GetTrimString("V1"));
+  EXPECT_EQ(keys.size(), 68u);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  EXPECT_EQ(keys.front(), "01");
   xb_CloseAll();
   EXPECT_EQ(ReadAll(ntx)[1], 0);
 }

@@ -168,7 +168,7 @@ OrderSpec AreaIndexes::SpecFor(const std::string& name, const std::string& keyEx
   return s;
 }
 
-void AreaIndexes::BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs) {
+void AreaIndexes::BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs, bool onlyIfCut) {
   RefuseWithoutKey();
   // Keys of every record, per order.
   std::vector<std::unique_ptr<expr::Expression>> keys, conds;
@@ -214,6 +214,18 @@ void AreaIndexes::BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs) {
   }
   st.BeginWrite(false, WaitMs(), true);
   try {
+    if (onlyIfCut && !st.Marked()) {
+      // Another process rebuilt it meanwhile.
+      st.Abandon();  // read afresh by the next operation
+      st.EndWrite();
+      cur_.Reset();
+      if (wasEof) {
+        t_.GoPhantom(n == 0);
+      } else {
+        t_.Go(keep);
+      }
+      return;
+    }
     f.Rebuild(specs, entries, t_.Mode() == kModeExclusive);
     // Rebuilt orders keep the comparison they were sorted with.
     for (auto& o : f.Orders()) {
@@ -336,6 +348,17 @@ void AreaIndexes::CloseAll() {
   bound_.clear();
   pendingProduction_.clear();
   SetOrder(0);
+}
+
+bool AreaIndexes::RepairCutWrites() {
+  if (t_.Mode() == kModeReadOnly || KeyMissing()) return false;
+  bool any = false;
+  for (auto& e : files_) {
+    if (e.file->Store().Writing() || !e.file->Store().CutShort()) continue;
+    BuildFile(*e.file, SpecsOf(*e.file, nullptr), true);
+    any = true;
+  }
+  return any;
 }
 
 void AreaIndexes::Reindex() {

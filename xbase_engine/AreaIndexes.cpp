@@ -219,6 +219,7 @@ expr::Row AreaIndexes::RowOf(Table& t) const {
 
 void AreaIndexes::BeforeChange(Table& t) {
   if (files_.empty()) return;
+  RepairCutWrites();
   const expr::Row row = RowOf(t);
   for (auto& e : files_) {
     for (auto& o : e.file->Orders()) {
@@ -230,46 +231,138 @@ void AreaIndexes::BeforeChange(Table& t) {
   }
 }
 
-void AreaIndexes::ChangeKeys(Table& t, uint32_t rec, bool appended) {
-  if (files_.empty()) return;
-  const expr::Row row = RowOf(t);
-  struct Change {
-    Order* order;
-    const std::string* oldKey;
-    std::string newKey;
-    bool insert;
-  };
-  std::string key;
+void AreaIndexes::BeforeAppend(Table&) {
+  if (!files_.empty()) RepairCutWrites();
+}
+
+void AreaIndexes::PrepareKeys(const expr::Row& row, uint32_t rec, bool appended) {
+  ReleasePrepared();
+  // The entries (and their key buffers) are kept from write to write.
+  size_t used = 0;
   for (auto& e : files_) {
-    std::vector<Change> changes;
+    if (used == prepared_.size()) prepared_.emplace_back();
+    FileChanges& fc = prepared_[used];
+    fc.file = e.file.get();
+    fc.count = 0;
     for (auto& o : e.file->Orders()) {
       Bound& b = Of(*e.file, *o);
       const bool in = !b.cond || b.cond->Test(row);
-      if (in) MakeKey(*b.key, row, o->fmt, key);
-      if (appended) {
-        if (in) changes.push_back({o.get(), nullptr, key, true});
+      if (in) MakeKey(*b.key, row, o->fmt, keyBuf_);
+      const std::string* old = nullptr;
+      if (!appended) {
+        if (!b.haveOld) continue;
+        b.haveOld = false;
+        if (b.oldIn == in && (!in || b.oldKey == keyBuf_)) continue;
+        if (b.oldIn) old = &b.oldKey;
+      } else if (!in) {
         continue;
       }
-      if (!b.haveOld) continue;
-      b.haveOld = false;
-      if (b.oldIn == in && (!in || b.oldKey == key)) continue;
-      changes.push_back({o.get(), b.oldIn ? &b.oldKey : nullptr, in ? key : std::string(), in});
+      if (fc.count == fc.changes.size()) fc.changes.emplace_back();
+      KeyChange& c = fc.changes[fc.count++];
+      c.order = o.get();
+      c.oldKey = old;
+      c.insert = in;
+      if (in) c.newKey.swap(keyBuf_);
     }
-    if (changes.empty()) continue;
-    cur_.Reset();
-    e.file->Write(t.Batching(), WaitMs(), [&] {
-      for (Change& c : changes) {
-        if (c.oldKey) c.order->Remove(*c.oldKey, rec);
-        if (c.insert) c.order->Insert(c.newKey, rec);
+    if (fc.count > 0) ++used;
+  }
+  preparedCount_ = used;
+  preparedRec_ = rec;
+  havePrepared_ = true;
+  if (used == 0) return;
+  // Marked in one order (by path) by every process, so that two writers
+  // never wait for each other's files crosswise.
+  if (used > 1) {
+    std::sort(prepared_.begin(), prepared_.begin() + ptrdiff_t(used),
+              [](const FileChanges& a, const FileChanges& b) { return a.file->Path() < b.file->Path(); });
+  }
+  const bool batched = t_.Batching();
+  size_t marked = 0;
+  try {
+    for (; marked < used; ++marked) {
+      IndexFile* f = prepared_[marked].file;
+      PageStore& st = f->Store();
+      if (!st.Writing()) {
+        st.BeginWrite(batched, WaitMs());
+        prepared_[marked].begun = true;
+        f->Refresh();
+      } else {
+        prepared_[marked].begun = false;
       }
-      return 0;
-    });
+      st.OpenBracket();
+    }
+  } catch (...) {
+    // Nothing was written: the files begun here are let go unmarked.
+    for (size_t i = 0; i <= marked && i < used; ++i) {
+      if (prepared_[i].begun && prepared_[i].file->Store().Writing()) prepared_[i].file->Store().CancelWrite();
+    }
+    preparedCount_ = 0;
+    havePrepared_ = false;
+    throw;
   }
 }
 
-void AreaIndexes::AfterWrite(Table& t, uint32_t rec) { ChangeKeys(t, rec, false); }
+void AreaIndexes::ReleasePrepared() {
+  if (!havePrepared_) return;
+  havePrepared_ = false;
+  for (size_t i = 0; i < preparedCount_; ++i) {
+    PageStore& st = prepared_[i].file->Store();
+    if (!st.Writing()) continue;
+    st.Abandon();
+    st.EndWrite();
+  }
+  preparedCount_ = 0;
+}
 
-void AreaIndexes::AfterAppend(Table& t, uint32_t rec) { ChangeKeys(t, rec, true); }
+void AreaIndexes::BeforeWrite(Table&, const uint8_t* image, uint32_t rec, bool appended) {
+  if (files_.empty()) return;
+  PrepareKeys(expr::Row{image, t_.Header().recLen, rec}, rec, appended);
+}
+
+void AreaIndexes::WriteFailed(Table&) { ReleasePrepared(); }
+
+void AreaIndexes::ApplyKeys(Table& t, uint32_t rec) {
+  havePrepared_ = false;
+  const size_t n = preparedCount_;
+  preparedCount_ = 0;
+  size_t done = 0;
+  try {
+    for (; done < n; ++done) {
+      FileChanges& p = prepared_[done];
+      cur_.Reset();
+      p.file->Write(t.Batching(), WaitMs(), [&] {
+        for (size_t i = 0; i < p.count; ++i) {
+          const KeyChange& c = p.changes[i];
+          if (c.oldKey) c.order->Remove(*c.oldKey, rec);
+          if (c.insert) c.order->Insert(c.newKey, rec);
+        }
+        return 0;
+      });
+    }
+  } catch (...) {
+    // The record is written: the files not reached keep their marks (a
+    // rebuild brings them in step) and are let go.
+    for (size_t i = done + 1; i < n; ++i) {
+      PageStore& st = prepared_[i].file->Store();
+      if (!st.Writing()) continue;
+      st.Abandon();
+      st.EndWrite();
+    }
+    throw;
+  }
+}
+
+void AreaIndexes::AfterWrite(Table& t, uint32_t rec) {
+  if (files_.empty()) return;
+  if (!havePrepared_ || preparedRec_ != rec) PrepareKeys(RowOf(t), rec, false);
+  ApplyKeys(t, rec);
+}
+
+void AreaIndexes::AfterAppend(Table& t, uint32_t rec) {
+  if (files_.empty()) return;
+  if (!havePrepared_ || preparedRec_ != rec) PrepareKeys(RowOf(t), rec, true);
+  ApplyKeys(t, rec);
+}
 
 void AreaIndexes::AfterFlush(Table&) {
   for (auto& e : files_) {
@@ -519,7 +612,14 @@ bool AreaIndexes::Locate(const Slot& s, Cursor& c, bool& onEntry) {
 template <class F>
 bool AreaIndexes::Guarded(F&& move) {
   try {
-    return move();
+    try {
+      return move();
+    } catch (const NeedsRebuild&) {
+      // A writer that died left the file marked: rebuilt here when this
+      // area may, else (another process rebuilds it) the move waits for it.
+      RepairCutWrites();
+      return move();
+    }
   } catch (...) {
     StandEof(true);
     throw;

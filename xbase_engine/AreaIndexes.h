@@ -105,6 +105,9 @@ class AreaIndexes final : public RecordObserver {
 
   // ---- RecordObserver ----
   void BeforeChange(Table& t) override;
+  void BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) override;
+  void WriteFailed(Table& t) override;
+  void BeforeAppend(Table& t) override;
   void AfterWrite(Table& t, uint32_t rec) override;
   void AfterAppend(Table& t, uint32_t rec) override;
   void AfterFlush(Table& t) override;
@@ -142,7 +145,13 @@ class AreaIndexes final : public RecordObserver {
   // built or changed from them. KeyMissing tells; RefuseWithoutKey throws.
   bool KeyMissing() const;
   void RefuseWithoutKey() const;
-  void BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs);
+  // onlyIfCut: a repair, skipped when another process rebuilt the file
+  // first (checked under the index lock).
+  void BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs, bool onlyIfCut = false);
+  // Rebuilds the open index files that a writer which died left marked, when
+  // this area may write them; answers whether it rebuilt any. A file another
+  // process is rebuilding is waited for by the next read.
+  bool RepairCutWrites();
   // The orders of f as specs; keepCollation keeps each character order's
   // collation, else they take the active one (a reindex).
   std::vector<OrderSpec> SpecsOf(IndexFile& f, const Order* except, bool keepCollation = true) const;
@@ -181,7 +190,25 @@ class AreaIndexes final : public RecordObserver {
   ShownPlace ShownAround(const Slot& s);
   bool ShownAt(const Slot& s, int64_t k, int64_t count, Cursor& c);
   int64_t ShownCount(const Slot& s);
-  void ChangeKeys(Table& t, uint32_t rec, bool appended);
+  // The key changes of a record write, per index file, worked out and marked
+  // on the files before the record is written (PrepareKeys), made after it
+  // (ApplyKeys).
+  struct KeyChange {
+    Order* order = nullptr;
+    const std::string* oldKey = nullptr;  // the stored key to remove (in the order's Bound)
+    std::string newKey;
+    bool insert = false;
+  };
+  struct FileChanges {
+    IndexFile* file = nullptr;
+    std::vector<KeyChange> changes;  // the first count are this write's
+    size_t count = 0;
+    bool begun = false;  // its write was begun for this record
+  };
+  void PrepareKeys(const expr::Row& row, uint32_t rec, bool appended);
+  void ApplyKeys(Table& t, uint32_t rec);
+  // Lets go of prepared files; their marks stay (the record may be written).
+  void ReleasePrepared();
   bool ChangeOneKey(const std::string& tag, const std::string* given, bool add);
   expr::Row RowOf(Table& t) const;
 
@@ -199,6 +226,10 @@ class AreaIndexes final : public RecordObserver {
   const Order* curOrder_ = nullptr;
   uint32_t curRec_ = 0;
   std::string pendingProduction_;  // path of a production index awaiting the key
+  std::vector<FileChanges> prepared_;  // the first preparedCount_ are in use
+  size_t preparedCount_ = 0;
+  uint32_t preparedRec_ = 0;
+  bool havePrepared_ = false;
 };
 
 // Creates the work area's index set and hands it to the table; opens the

@@ -14,6 +14,17 @@ class RecordObserver {
   // The current record is about to change for the first time since it was
   // last written: it still shows the stored values.
   virtual void BeforeChange(Table& t) = 0;
+  // A record is about to be written to the file (image: its new values;
+  // appended: a new record numbered rec). Every index whose keys it changes
+  // is marked first, so that a process dying between the record and its
+  // keys leaves each of them marked; throws (nothing written) when an index
+  // cannot be marked.
+  virtual void BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) = 0;
+  // The write announced by BeforeWrite failed: the marks stay (the record
+  // may be half written), the indexes are let go.
+  virtual void WriteFailed(Table& t) = 0;
+  // An append is about to begin (nothing of it is done yet).
+  virtual void BeforeAppend(Table& t) = 0;
   // The current record (rec) was written with its new values.
   virtual void AfterWrite(Table& t, uint32_t rec) = 0;
   // A record was appended; it is the current record.

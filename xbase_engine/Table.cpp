@@ -692,8 +692,14 @@ void Table::WriteCurrent() {
     std::memcpy(pending_.data() + uint64_t(recno_ - diskCount_ - 1) * hdr_.recLen, rec_.data(), hdr_.recLen);
   } else {
     if (recno_ < 1 || recno_ > diskCount_) return;
+    if (observer_) observer_->BeforeWrite(*this, rec_.data(), recno_, false);
     const uint8_t* stored = Stored(rec_.data());
-    WriteAt(fd_.Get(), stored, hdr_.recLen, hdr_.headerLen + uint64_t(recno_ - 1) * hdr_.recLen);
+    try {
+      WriteAt(fd_.Get(), stored, hdr_.recLen, hdr_.headerLen + uint64_t(recno_ - 1) * hdr_.recLen);
+    } catch (...) {
+      if (observer_) observer_->WriteFailed(*this);
+      throw;
+    }
     // Records read ahead show this area's own change.
     if (recno_ >= winFirst_ && recno_ - winFirst_ < winCount_) {
       std::memcpy(win_.data() + size_t(recno_ - winFirst_) * hdr_.recLen, stored, hdr_.recLen);
@@ -935,6 +941,7 @@ void Table::WriteHeaderDate() {
 uint32_t Table::Append(const uint8_t* image, bool keepLock) {
   CheckWritable();
   WriteCurrent();
+  if (observer_) observer_->BeforeAppend(*this);
   const uint8_t* src = image ? image : blank_.data();
   uint32_t newRec;
   if (Batching()) {
@@ -958,10 +965,18 @@ uint32_t Table::Append(const uint8_t* image, bool keepLock) {
     std::memcpy(out.data(), Stored(src), hdr_.recLen);
     out[hdr_.recLen] = 0x1A;
     try {
+      // Indexes that cannot take the new key refuse before anything is written.
+      if (observer_) observer_->BeforeWrite(*this, src, newRec, true);
+    } catch (...) {
+      if (tookLock) xbe::Unlock(fd_.Get(), kRecordBase + newRec, 1);
+      throw;
+    }
+    try {
       WriteAt(fd_.Get(), out.data(), out.size(), hdr_.headerLen + uint64_t(diskCount_) * hdr_.recLen);
       WriteHeaderCount(newRec);
     } catch (...) {
       if (tookLock) xbe::Unlock(fd_.Get(), kRecordBase + newRec, 1);
+      if (observer_) observer_->WriteFailed(*this);
       throw;
     }
     diskCount_ = newRec;
@@ -976,7 +991,15 @@ uint32_t Table::Append(const uint8_t* image, bool keepLock) {
   ++landing_;
   std::memcpy(shown_.data(), src, hdr_.recLen);
   cur_ = shown_.data();
-  if (observer_) observer_->AfterAppend(*this, newRec);
+  if (observer_) {
+    try {
+      observer_->AfterAppend(*this, newRec);
+    } catch (...) {
+      // A failed append keeps no lock on its record.
+      if (keepLock) locks_.UnlockRecord(fd_.Get(), newRec);
+      throw;
+    }
+  }
   return newRec;
 }
 

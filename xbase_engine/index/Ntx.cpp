@@ -1,7 +1,8 @@
 // .NTX: one order per file, a B-tree of 1024-byte pages.
 //
 // Header (page 0, little-endian):
-//   0 u16 signature (6; 7 with a FOR condition)   2 u16 change counter
+//   0 u16 signature (6; 7 with a FOR condition; high byte kWriteMark while
+//     this engine writes)   2 u16 change counter
 //   4 u32 root page offset   8 u32 free page list (0: none)
 //  12 u16 item size (key length + 8)   14 u16 key length   16 u16 key decimals
 //  18 u16 most keys per page   20 u16 half of that
@@ -190,7 +191,10 @@ class NtxFile : public IndexFile {
 }  // namespace
 
 std::unique_ptr<IndexFile> OpenNtx(const std::string& path, bool writable, bool create) {
-  auto f = std::make_unique<NtxFile>(std::make_unique<PageStore>(path, create, writable, kPage, 2, 2));
+  // Other programs count their own changes in the word at offset 2 and leave
+  // it odd as often as even: a write at work is told by the signature's high
+  // byte besides (kWriteMark, a value no signature has).
+  auto f = std::make_unique<NtxFile>(std::make_unique<PageStore>(path, create, writable, kPage, 2, 2, 1));
   if (!create) f->Read(0, [] { return 0; });
   return f;
 }

@@ -16,8 +16,12 @@
 namespace xbe::idx {
 
 PageStore::PageStore(const std::string& path, bool create, bool writable, uint32_t pageSize,
-                     uint32_t counterOffset, int counterWidth)
-    : path_(path), pageSize_(pageSize), counterOffset_(counterOffset), counterWidth_(counterWidth) {
+                     uint32_t counterOffset, int counterWidth, int markOffset)
+    : path_(path),
+      pageSize_(pageSize),
+      counterOffset_(counterOffset),
+      counterWidth_(counterWidth),
+      markOffset_(markOffset) {
   int flags = O_CLOEXEC | (writable ? O_RDWR : O_RDONLY);
   // Never cut on opening: other processes may map the file; a rebuild
   // replaces its contents under the counter bracket.
@@ -95,22 +99,56 @@ void PageStore::FindProbe() {
 }
 
 void PageStore::PutCounter(uint32_t v) {
-  uint8_t b[4];
-  WriteLe32(b, v);
-  WriteAt(fd_.Get(), b, size_t(counterWidth_), counterOffset_);
+  if (markOffset_ < 0) {
+    uint8_t b[4];
+    WriteLe32(b, v);
+    WriteAt(fd_.Get(), b, size_t(counterWidth_), counterOffset_);
+    return;
+  }
+  // The mark byte lies just before the counter: one write sets (odd
+  // counter) or clears (even counter) both. A reader that sees the odd
+  // counter before the mark finds the writer's lock held and waits.
+  uint8_t b[5];
+  b[0] = (v & 1) ? kWriteMark : markSaved_;
+  WriteLe32(b + 1, v);
+  WriteAt(fd_.Get(), b, 1 + size_t(counterWidth_), uint64_t(markOffset_));
+}
+
+bool PageStore::AtWork(uint32_t c) {
+  if (!(c & 1)) return false;
+  if (markOffset_ < 0) return true;
+  uint8_t b = 0;
+  ReadInto(&b, 1, uint64_t(markOffset_), probe_);
+  return b == kWriteMark;
+}
+
+bool PageStore::CutShort() {
+  if (bracketOpen_) return false;
+  const uint32_t c = Counter();
+  if (!(c & 1) || ForeignOdd(c) || !AtWork(c)) return false;
+  // A live writer holds the lock.
+  if (!TryLock(fd_.Get(), kIndexLockByte, 1, LockType::Read)) return false;
+  Unlock(fd_.Get(), kIndexLockByte, 1);
+  return AtWork(Counter());
 }
 
 bool PageStore::Sync(int waitMs) {
+  // Our own bracket: nobody else writes, the cache is the file.
+  if (bracketOpen_) return true;
   uint32_t c = Counter();
+  // An odd value another program left, found so when first seen.
+  if (ForeignOdd(c)) return true;
   if (c & 1) {
-    if (writing_) throw NeedsRebuild(path_);
+    if (writing_ && AtWork(c)) throw NeedsRebuild(path_);
     // A writer is at work, or died at work: its lock tells which.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs + 2000);
     for (;;) {
       if (TryLock(fd_.Get(), kIndexLockByte, 1, LockType::Read)) {
         Unlock(fd_.Get(), kIndexLockByte, 1);
         c = Counter();
-        if (c & 1) {
+        // Odd with the lock free: a writer died, unless the format's mark
+        // says the value is another program's.
+        if (AtWork(c)) {
           if (!acceptBroken_) throw NeedsRebuild(path_);
           broken_ = true;
         }
@@ -154,19 +192,19 @@ void PageStore::ClearCache() {
 void PageStore::BeginWrite(bool batched, int waitMs, bool rebuild) {
   if (!writable_) throw XbError("Index is read-only: " + path_);
   if (writing_) return;
-  if (!batched) {
-    if (!LockWithTimeout(fd_.Get(), kIndexLockByte, 1, LockType::Write, std::max(waitMs, 2000))) {
-      throw XbError("Index lock failure: " + path_);
-    }
-    locked_ = true;
+  // A batch holds the lock too: its open bracket marks the index for as
+  // long as key changes wait in memory.
+  if (!LockWithTimeout(fd_.Get(), kIndexLockByte, 1, LockType::Write, std::max(waitMs, 2000))) {
+    throw XbError("Index lock failure: " + path_);
   }
+  locked_ = true;
   try {
     if (rebuild) {
       // Whatever the file holds is about to be replaced.
       size_ = FileSize(fd_.Get());
       uint32_t c = 0;
       if (size_ >= uint64_t(counterOffset_) + uint64_t(counterWidth_)) c = Counter();
-      seen_ = c & ~1u;
+      seen_ = c;
       synced_ = true;
       broken_ = false;
       acceptBroken_ = false;
@@ -182,6 +220,14 @@ void PageStore::BeginWrite(bool batched, int waitMs, bool rebuild) {
   }
   writing_ = true;
   end_ = std::max(end_, size_);
+  if (batched && !rebuild) {
+    try {
+      BracketOpen();
+    } catch (...) {
+      EndWrite();
+      throw;
+    }
+  }
 }
 
 void PageStore::WriteRaw(uint64_t offset, std::vector<uint8_t> bytes) {
@@ -202,23 +248,41 @@ uint32_t PageStore::Allocate() {
 }
 
 void PageStore::BracketOpen() {
-  PutCounter(seen_ + 1);
-  // A header written with the nodes carries the odd counter too.
+  openValue_ = OpenValue();
+  if (markOffset_ >= 0) {
+    uint8_t b = 0;
+    ReadInto(&b, 1, uint64_t(markOffset_), probe_);
+    // A mark a dead writer left is no byte of the format.
+    markSaved_ = b == kWriteMark ? 0 : b;
+  }
+  PutCounter(openValue_);
+  bracketOpen_ = true;
+  // A header written with the nodes carries the odd counter (and the mark) too.
   for (auto& [off, b] : rawDirty_) {
     if (off <= counterOffset_ && counterOffset_ + uint64_t(counterWidth_) <= off + b.size()) {
       uint8_t c[4];
-      WriteLe32(c, seen_ + 1);
+      WriteLe32(c, openValue_);
       std::memcpy(b.data() + (counterOffset_ - off), c, size_t(counterWidth_));
+    }
+    if (markOffset_ >= 0 && off <= uint64_t(markOffset_) && uint64_t(markOffset_) < off + b.size()) {
+      markSaved_ = b[uint64_t(markOffset_) - off];
+      b[uint64_t(markOffset_) - off] = kWriteMark;
     }
   }
 }
 
 void PageStore::BracketClose() {
-  const uint32_t mask = counterWidth_ == 2 ? 0xFFFFu : 0xFFFFFFFFu;
-  seen_ = (seen_ + 2) & mask;
+  seen_ = (openValue_ + 1) & Mask();
   PutCounter(seen_);
+  bracketOpen_ = false;
   size_ = std::max(size_, end_);
   FindProbe();
+}
+
+void PageStore::CancelWrite() {
+  if (bracketOpen_ && writing_) BracketClose();
+  Abandon();
+  EndWrite();
 }
 
 void PageStore::Abandon() {
@@ -230,6 +294,8 @@ void PageStore::Abandon() {
 
 void PageStore::EndWrite() {
   writing_ = false;
+  // A bracket still open stays on the file: the index is marked.
+  bracketOpen_ = false;
   if (locked_) {
     Unlock(fd_.Get(), kIndexLockByte, 1);
     locked_ = false;
@@ -239,11 +305,17 @@ void PageStore::EndWrite() {
 void PageStore::Rewrite(const std::vector<uint8_t>& bytes, bool shrink) {
   dirty_.clear();
   rawDirty_.clear();
-  PutCounter(seen_ + 1);
+  openValue_ = OpenValue();
   std::vector<uint8_t> copy = bytes;
+  if (markOffset_ >= 0 && copy.size() > size_t(markOffset_)) {
+    markSaved_ = copy[size_t(markOffset_)];
+    copy[size_t(markOffset_)] = kWriteMark;
+  }
+  PutCounter(openValue_);
+  bracketOpen_ = true;
   if (copy.size() >= counterOffset_ + uint64_t(counterWidth_)) {
     uint8_t c[4];
-    WriteLe32(c, seen_ + 1);
+    WriteLe32(c, openValue_);
     std::memcpy(copy.data() + counterOffset_, c, size_t(counterWidth_));
   }
   WriteAt(fd_.Get(), copy.data(), copy.size(), 0);

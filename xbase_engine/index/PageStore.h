@@ -20,7 +20,20 @@
 // Decoded pages are kept (the node cache) while the counter stays the same;
 // a changed counter empties the cache. A counter left odd with nobody holding
 // the index lock means a writer died in the middle of a write: the index is
-// then reported as needing a rebuild, never read.
+// then reported as needing a rebuild, never read. Where other programs use
+// the counter's word freely (an odd value proves nothing there), the format
+// names a mark byte besides, just before the counter: a writer sets it with
+// the odd counter (one write) and puts the byte it found back with the even
+// one, and only an odd counter with the mark set counts as a write cut short.
+// An odd counter without the mark is waited for while the index lock is
+// held (the mark may not be seen yet) and read as it is once the lock is
+// free.
+//
+// A bracket may be opened before the pages are known (OpenBracket): a writer
+// marks every index a record write will touch before the record reaches the
+// table, and a batch marks its indexes before its first record is written,
+// so that a process dying between a record and its keys leaves each of them
+// marked. The index lock is held while a bracket is open.
 //
 // Writers hold the index lock (a write lock on kIndexLockByte of the index
 // file, an open-file-description lock like the table's) for one key change
@@ -42,6 +55,9 @@ namespace xbe::idx {
 constexpr uint32_t kNoPage = 0xFFFFFFFFu;
 
 constexpr uint64_t kIndexLockByte = (uint64_t(1) << 32) + 8;
+
+// The value of a format's mark byte while a write is at work.
+constexpr uint8_t kWriteMark = 0xA5;
 
 // Asks the processor for [p, p + n) (a hint: reads nothing, cannot fault).
 // Given as the instruction on x86: the compiler's own prefetch counts as free
@@ -138,9 +154,11 @@ class NeedsRebuild : public XbError {
 class PageStore {
  public:
   // counterOffset/counterWidth: where the header keeps the change counter
-  // (width 2 or 4, little-endian).
+  // (width 2 or 4, little-endian). markOffset: the header byte that marks a
+  // write at work when the counter alone cannot (-1: the odd counter does);
+  // it must lie just before the counter.
   PageStore(const std::string& path, bool create, bool writable, uint32_t pageSize,
-            uint32_t counterOffset, int counterWidth);
+            uint32_t counterOffset, int counterWidth, int markOffset = -1);
   ~PageStore();
   PageStore(const PageStore&) = delete;
   PageStore& operator=(const PageStore&) = delete;
@@ -160,8 +178,9 @@ class PageStore {
   // leaves the catching up to Sync.
   bool Unchanged() {
     if (!synced_) return false;
+    if (bracketOpen_) return true;
     const uint32_t c = Counter();
-    return c == seen_ && !(c & 1);
+    return c == seen_ && (!(c & 1) || ForeignOdd(c));
   }
   // Raw bytes of the file (bounds-checked; throws XbError beyond the end or
   // when the file was cut short). The pointer is valid until the next call
@@ -183,12 +202,29 @@ class PageStore {
   Node* Keep(std::unique_ptr<Node> n);
   void ClearCache();
 
+  // True when a writer that died left the index needing a rebuild. Cheap
+  // while the counter is even (no system call).
+  bool CutShort();
+  // True when the file shows a write at work; under the index lock, one
+  // that was cut short.
+  bool Marked() { return AtWork(Counter()); }
+
   // ---- writing ----
-  // Takes the index lock (unless batched) and syncs; throws XbError when the
-  // lock cannot be had in waitMs or the index needs a rebuild. A rebuild
-  // (rebuild set) accepts a counter left odd and an empty file.
+  // Takes the index lock and syncs; throws XbError when the lock cannot be
+  // had in waitMs or the index needs a rebuild. A rebuild (rebuild set)
+  // accepts a counter left odd and an empty file. A batch (batched set)
+  // keeps the lock and its bracket open until its pages are written.
   void BeginWrite(bool batched, int waitMs, bool rebuild = false);
   bool Writing() const { return writing_; }
+  // Marks the index as being written (the bracket opens now, before any
+  // page is known); Flush closes it. Only while writing.
+  void OpenBracket() {
+    if (!bracketOpen_) BracketOpen();
+  }
+  bool BracketIsOpen() const { return bracketOpen_; }
+  // Closes a bracket opened for a change that did not happen (nothing was
+  // written to the index or to its table) and ends the write.
+  void CancelWrite();
   void MarkDirty(uint32_t offset) { dirty_.push_back(offset); }
   bool HasDirty() const { return !dirty_.empty() || !rawDirty_.empty(); }
   // A page-sized (or header) write that is not a node.
@@ -201,8 +237,8 @@ class PageStore {
   // bracket; releases the index lock unless batched and keepOpen.
   template <class Encode>
   void Flush(Encode&& encode, bool endWrite) {
-    if (HasDirty()) {
-      BracketOpen();
+    if (HasDirty() || bracketOpen_) {
+      if (!bracketOpen_) BracketOpen();
       std::vector<uint8_t> page(pageSize_);
       for (uint32_t off : dirty_) {
         Node* node = Cached(off);
@@ -223,7 +259,8 @@ class PageStore {
   // until a rebuild (Rewrite) replaces the file. A process killed meanwhile
   // leaves an index that is reported as needing a rebuild.
   void HoldRebuildMark() { BracketOpen(); }
-  // Drops the changes not yet written (after a failed write).
+  // Drops the changes not yet written (after a failed write). An open
+  // bracket stays open on the file: what it marks may be half done.
   void Abandon();
   void EndWrite();
   // Replaces the whole file (a rebuild): the bytes are written under the
@@ -239,6 +276,14 @@ class PageStore {
   void FindProbe();
   uint32_t Counter();
   void PutCounter(uint32_t v);
+  // An odd counter that this format counts as a write at work (or cut short).
+  bool AtWork(uint32_t c);
+  uint32_t Mask() const { return counterWidth_ == 2 ? 0xFFFFu : 0xFFFFFFFFu; }
+  // The odd value a bracket opens with: differs from seen_ even when that is
+  // odd (a value another program left).
+  uint32_t OpenValue() const { return ((seen_ + 1) | 1u) & Mask(); }
+  // c is an odd value another program left (seen so, and unchanged since).
+  bool ForeignOdd(uint32_t c) const { return (c & 1) && markOffset_ >= 0 && synced_ && !broken_ && c == seen_; }
   void BracketOpen();
   void BracketClose();
 
@@ -248,6 +293,8 @@ class PageStore {
   uint32_t pageSize_;
   uint32_t counterOffset_;
   int counterWidth_;
+  int markOffset_;
+  uint8_t markSaved_ = 0;  // the byte the mark replaced
   FileMapping mapping_;
   std::vector<uint8_t> buf_;  // the bytes Bytes() hands out
   uint64_t size_ = 0;  // bytes known to exist
@@ -262,6 +309,8 @@ class PageStore {
   bool synced_ = false;
   bool writing_ = false;
   bool locked_ = false;
+  bool bracketOpen_ = false;
+  uint32_t openValue_ = 0;
   bool acceptBroken_ = false;
   bool broken_ = false;
   // Decoded nodes by page number (offset / page size): pages are dense, so

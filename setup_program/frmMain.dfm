@@ -5,6 +5,8 @@ object frmMain: TfrmMain
   ClientHeight = 444
   ClientWidth = 633
   Color = clBtnFace
+  Constraints.MinHeight = 425
+  Constraints.MinWidth = 633
   Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
   Font.Height = -11

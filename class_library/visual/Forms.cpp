@@ -114,6 +114,12 @@ void TCustomForm::SetWindowParams(TCreateParams& Params) {
 void TCustomForm::MakeWindow() {
   TWinControl::MakeWindow();
   UpdateIcon();
+  // The desktop's sizing (its frame, or the status bar's grip) keeps to the
+  // form's constraints too, not only the sizes the program sets.
+  if (!Parent()) {
+    const TSizeConstraints& c = *Constraints();
+    gui::SetSizeLimits(Handle(), gui::Size{c.MinWidth, c.MinHeight}, gui::Size{c.MaxWidth, c.MaxHeight});
+  }
 }
 
 void TCustomForm::UpdateIcon() {

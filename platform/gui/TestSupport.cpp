@@ -485,6 +485,14 @@ void CloseFromDesktop(HWND hwnd) {
   ProcessPending();
 }
 
+void SizeFromDesktop(HWND hwnd, int width, int height) {
+  detail::WindowObj* w = detail::Win(hwnd);
+  if (!w || !w->host) return;
+  // The toolkit keeps the window's size limits, as a window manager does.
+  w->host->resize(width, height);
+  ProcessPending();
+}
+
 bool KeyToModalDialog(WPARAM vk) {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal) return false;

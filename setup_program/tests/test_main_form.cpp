@@ -384,4 +384,38 @@ TEST_F(MainForm, PicturesOfThePages) {
   }
 }
 
+// Every control of a page, as it lies in its parent's client area: the
+// names of those that stick out of it.
+void ControlsOutside(TWinControl* Parent, std::vector<std::string>& Outside) {
+  const TRect area = Parent->ClientRect();
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    TControl* c = Parent->Controls(i);
+    if (!c->Visible()) continue;
+    const TRect b = c->BoundsRect();
+    if (b.Left < area.Left || b.Top < area.Top || b.Right > area.Right || b.Bottom > area.Bottom ||
+        b.Width() <= 0 || b.Height() <= 0)
+      Outside.push_back(c->Name());
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ControlsOutside(w, Outside);
+  }
+}
+
+TEST_F(MainForm, SizingFromTheDesktopStopsWhereEveryControlOfEveryPageIsStillWhole) {
+  MakeTable(base, "RMSpool.DBF", {{"SUBDIR", 'C', 20}}, {{"PreLabel"}, {"Label1"}, {"Label2"}});
+  form->Show();
+  vistest::Pump();
+  // The frame dragged to a size at which the pages could not show their
+  // controls.
+  gui::test::SizeFromDesktop(form->Handle(), 300, 200);
+  vistest::Pump();
+  EXPECT_LT(form->Height(), 444) << "the form can be made smaller than designed";
+  for (int page = 0; page < form->pageMain->PageCount(); ++page) {
+    form->pageMain->SetActivePageIndex(page);
+    vistest::Pump();
+    std::vector<std::string> outside;
+    ControlsOutside(form, outside);
+    EXPECT_TRUE(outside.empty()) << "page " << page << " at " << form->Width() << " x " << form->Height()
+                                 << " cuts " << ::testing::PrintToString(outside);
+  }
+}
+
 }  // namespace

@@ -176,6 +176,26 @@ void InstallFilter(WindowObj& w, QWidget* widget) {
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->installEventFilter(filter);
 }
 
+// The scroll bars keep colours of their own whatever background the control
+// gets (WM_CTLCOLOR*): a thumb of the face colour, outlined in the shadow
+// colour, on a darker track. From a white or yellow background they took a
+// white thumb on a pale track, with an outline that hardly showed.
+void FaceScrollBars(QWidget* widget) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+  if (!area) return;
+  const QColor face = ToQColor(GetSysColor(COLOR_BTNFACE));
+  const QColor shadow = ToQColor(GetSysColor(COLOR_BTNSHADOW));
+  for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+    QPalette p = bar->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      p.setColor(g, QPalette::Button, face);
+      p.setColor(g, QPalette::Window, shadow);
+      p.setColor(g, QPalette::Base, face);
+    }
+    bar->setPalette(p);
+  }
+}
+
 }  // namespace
 
 NativeState* StateOf(QWidget* native) {
@@ -247,6 +267,7 @@ void CreateNative(WindowObj& w) {
   widget->hide();
   w.native = widget;
   InstallFilter(w, widget);
+  FaceScrollBars(widget);
   NativeStyleChanged(w);
 }
 

@@ -600,4 +600,48 @@ TEST_F(GuiEdit, OnlyTheFocusedEditShowsACaretWhileTabMovesTheFocus) {
   for (HWND e : edits) DestroyWindow(e);  // their procedures hold this test's locals
 }
 
+// A scroll bar's thumb shows on its track whatever background the control
+// is given: a white or yellow one (the log's) does not make the thumb white
+// on a pale track with an outline that hardly shows.
+TEST_F(GuiEdit, ScrollBarThumbsStandOutFromTheirTrackOnAnyBackground) {
+  for (COLORREF background : {RGB(255, 255, 255), RGB(255, 255, 225)}) {
+    UniqueGdi<HBRUSH> brush(CreateSolidBrush(background));
+    HWND parent = TopLevel(50, 50, 320, 240, [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == WM_CTLCOLOREDIT || m == WM_CTLCOLORSTATIC) return ToLParam(brush.get());
+      return DefWindowProc(h, m, wp, lp);
+    });
+    ShowWindow(parent, SW_SHOW);
+    CreateParams p;
+    p.className = "EDIT";
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    p.windowName = text;
+    p.style = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | WS_VSCROLL;
+    p.x = 10;
+    p.y = 10;
+    p.width = 200;
+    p.height = 200;
+    p.parent = parent;
+    HWND e = CreateWindow(p);
+    ProcessPending();
+    HBITMAP bmp = test::CaptureWindow(e);
+    std::vector<std::uint32_t> px = GetBitmapPixels(bmp);
+    DeleteObject(bmp);
+    ASSERT_EQ(px.size(), 200u * 200u);
+    // Down the middle of the vertical bar: below the arrow the thumb (the
+    // view is at the top), then the track down to the lower arrow.
+    auto grey = [&](int y) {
+      std::uint32_t v = px[static_cast<std::size_t>(y * 200 + 200 - 9)];
+      return static_cast<int>(((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF)) / 3;
+    };
+    const int thumb = grey(25), track = grey(200 - 25);
+    int edge = 255;
+    for (int y = 20; y < 175; ++y) edge = std::min(edge, grey(y));
+    SCOPED_TRACE(background == RGB(255, 255, 255) ? "white" : "yellow");
+    EXPECT_GE(std::abs(thumb - track), 15) << "thumb " << thumb << ", track " << track;
+    EXPECT_LE(edge, std::min(thumb, track) - 60) << "the thumb's outline " << edge;
+    DestroyWindow(parent);
+  }
+}
+
 }  // namespace

@@ -732,6 +732,7 @@ object frmMain: TfrmMain
     OEMTranslate = False
   end
   object VkBalloonHints1: TVkBalloonHints
+    CaptionWidth = 125
     CenterThreshold = 0
     Font.Charset = DEFAULT_CHARSET
     Font.Color = clWindowText

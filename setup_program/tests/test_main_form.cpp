@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "class_library/core/DateTime.h"
+#include "class_library/loop/Application.h"
 #include "class_library/visual/ExtCtrls.h"
 #include "controls/VkBalloonHints.h"
 #include "controls/VkEdit.h"
@@ -101,6 +102,29 @@ TEST_F(MainForm, HintsAreBalloonsWithTheFormsSettings) {
   ASSERT_NE(window, nullptr) << "the application's hint window is a balloon";
   EXPECT_EQ(window->FrameColor(), cl3DDkShadow);
   EXPECT_EQ(window->CenterThreshold(), 0);
+}
+
+TEST_F(MainForm, TheIconsHintShowsOnOneLine) {
+  MakeTable(base, "RMSpool.DBF", {{"SUBDIR", 'C', 20}}, {{"PreLabel"}, {"Label1"}, {"Label2"}});
+  Application()->SetShowHint(true);
+  Application()->SetHintPause(1);
+  form->Show();
+  form->pageMain->SetActivePageIndex(2);
+  vistest::Pump();
+  auto* window = dynamic_cast<TVkCustomHintWindow*>(visual::HintWindow());
+  ASSERT_NE(window, nullptr);
+  auto shown = [&] { return window->HandleAllocated() && gui::IsWindowVisible(window->Handle()); };
+  TImage* icon = form->ProgramIcon;
+  gui::test::MouseMove(icon->ClientToScreen(TPoint{icon->Width() / 2, icon->Height() / 2}));
+  EXPECT_TRUE(vistest::PumpUntil(shown));
+  EXPECT_EQ(window->Caption(), "Double click for info.");
+  const int iconHint = window->Height();
+  // The same balloon with one short word: one line.
+  window->ActivateHint(window->CalcHintRect(window->CaptionWidth(), "info.", nullptr), "info.");
+  EXPECT_EQ(iconHint, window->Height()) << "the icon's hint is not one line high";
+  visual::CancelHint();
+  gui::test::MouseLeaveAll();
+  Application()->SetHintPause(500);
 }
 
 TEST_F(MainForm, TheRefreshShowsTheLogAndTheStatusFileAndANotRunningService) {

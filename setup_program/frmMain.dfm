@@ -5,6 +5,8 @@ object frmMain: TfrmMain
   ClientHeight = 444
   ClientWidth = 633
   Color = clBtnFace
+  Constraints.MinHeight = 425
+  Constraints.MinWidth = 633
   Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
   Font.Height = -11
@@ -730,6 +732,7 @@ object frmMain: TfrmMain
     OEMTranslate = False
   end
   object VkBalloonHints1: TVkBalloonHints
+    CaptionWidth = 125
     CenterThreshold = 0
     Font.Charset = DEFAULT_CHARSET
     Font.Color = clWindowText

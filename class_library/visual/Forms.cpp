@@ -128,6 +128,12 @@ void TCustomForm::MakeWindow() {
   // A window made with its own caption bar (floating again after being
   // docked) has less client area than its bounds had before.
   if (HasDockCaption()) Realign();
+  // The desktop's sizing (its frame, or the status bar's grip) keeps to the
+  // form's constraints too, not only the sizes the program sets.
+  if (!Parent()) {
+    const TSizeConstraints& c = *Constraints();
+    gui::SetSizeLimits(Handle(), gui::Size{c.MinWidth, c.MinHeight}, gui::Size{c.MaxWidth, c.MaxHeight});
+  }
 }
 
 void TCustomForm::UpdateIcon() {

@@ -1,6 +1,8 @@
 // The native controls: the toolkit widget behind the window, its place and
 // visibility, input routed through the window procedure first, colours.
 #include <QtCore/QCoreApplication>
+#include <QtGui/QEnterEvent>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QScrollBar>
@@ -57,6 +59,18 @@ private:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove: return OnMouse(static_cast<QMouseEvent*>(e));
       case QEvent::Wheel: return OnWheel(static_cast<QWheelEvent*>(e));
+      case QEvent::Enter: {
+        // The toolkit tells the window around a control nothing when the
+        // pointer moves from it onto the control: the move onto the control
+        // is what ends the hover of the window the pointer came from.
+        auto* ee = static_cast<QEnterEvent*>(e);
+        MouseInput in;
+        in.global = ee->globalPosition().toPoint();
+        in.buttons = QGuiApplication::mouseButtons();
+        in.modifiers = QGuiApplication::keyboardModifiers();
+        RouteMouse(in, hwnd_);
+        return false;
+      }
       case QEvent::Leave:
         if (Windows().tracked == hwnd_) RouteMouseLeft();
         return false;
@@ -144,18 +158,13 @@ private:
     auto* le = qobject_cast<QLineEdit*>(widget_);
     if (!le) return false;
     le->setPlaceholderText(Decode(st.cueBanner, st.encoding));
-    // The toolkit's line edit drops its selection when the focus
-    // leaves; an edit keeps it (hidden unless ES_NOHIDESEL).
-    int start = le->selectionStart();
-    int length = static_cast<int>(le->selectedText().size());
-    bool caretAtStart = le->cursorPosition() == start;
-    static_cast<QObject*>(le)->event(e);
-    if (start >= 0 && length > 0 && !le->hasSelectedText()) {
-      if (caretAtStart)
-        le->setSelection(start + length, -length);
-      else
-        le->setSelection(start, length);
-    }
+    // The toolkit's line edit drops its selection when the focus leaves,
+    // unless the whole window lost it; an edit keeps it (hidden unless
+    // ES_NOHIDESEL). Selecting it again afterwards would show the caret of
+    // an edit without the focus, so the edit is told the window's way.
+    Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+    QFocusEvent out(QEvent::FocusOut, reason == Qt::PopupFocusReason ? reason : Qt::ActiveWindowFocusReason);
+    static_cast<QObject*>(le)->event(&out);
     return true;
   }
 
@@ -167,6 +176,26 @@ void InstallFilter(WindowObj& w, QWidget* widget) {
   auto* filter = new NativeFilter(w.handle, widget);
   widget->installEventFilter(filter);
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) area->viewport()->installEventFilter(filter);
+}
+
+// The scroll bars keep colours of their own whatever background the control
+// gets (WM_CTLCOLOR*): a thumb of the face colour, outlined in the shadow
+// colour, on a darker track. From a white or yellow background they took a
+// white thumb on a pale track, with an outline that hardly showed.
+void FaceScrollBars(QWidget* widget) {
+  auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+  if (!area) return;
+  const QColor face = ToQColor(GetSysColor(COLOR_BTNFACE));
+  const QColor shadow = ToQColor(GetSysColor(COLOR_BTNSHADOW));
+  for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+    QPalette p = bar->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      p.setColor(g, QPalette::Button, face);
+      p.setColor(g, QPalette::Window, shadow);
+      p.setColor(g, QPalette::Base, face);
+    }
+    bar->setPalette(p);
+  }
 }
 
 }  // namespace
@@ -240,6 +269,7 @@ void CreateNative(WindowObj& w) {
   widget->hide();
   w.native = widget;
   InstallFilter(w, widget);
+  FaceScrollBars(widget);
   NativeStyleChanged(w);
 }
 

@@ -10,6 +10,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QCursor>
+#include <QtGui/QEnterEvent>
 #include <QtGui/QFont>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -24,6 +25,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/gui/App.h"
 #include "platform/gui/Gdi.h"
@@ -96,14 +98,42 @@ QPointer<QWidget> gLastUnder;
 // (off every window of the program included).
 QPointer<QWidget> gPressed;
 
-// A press on a native control from the display gives it the toolkit's
-// focus before anyone sees the press, when the toolkit thinks it takes the
-// focus on a click (an event sent by a program does not).
+// A press from the display gives the toolkit's focus, before anyone sees
+// the press, to the first widget from the one under the pointer outwards
+// that is enabled and takes the focus on a click (a disabled control passes
+// it to the widgets around it); an event sent by a program does not.
 void GiveClickFocus(QWidget* target) {
-  for (QWidget* w = target; w && !w->isWindow(); w = w->parentWidget()) {
-    if (!StateOf(w)) continue;
-    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) w->setFocus(Qt::MouseFocusReason);
-    return;
+  for (QWidget* w = target; w; w = w->parentWidget()) {
+    if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+      w->setFocus(Qt::MouseFocusReason);
+      return;
+    }
+    if (w->isWindow()) return;
+  }
+}
+
+// The pointer moved from one widget to another: as a display does, the
+// toolkit tells each widget it left (up to the one holding both) and then
+// each it entered, outermost first. A window around a control it moved onto
+// hears nothing.
+void EnterAndLeave(QWidget* from, QWidget* to, QPoint global) {
+  std::vector<QPointer<QWidget>> leaving, entering;
+  for (QWidget* w = from; w; w = w->isWindow() ? nullptr : w->parentWidget()) leaving.emplace_back(w);
+  for (QWidget* w = to; w; w = w->isWindow() ? nullptr : w->parentWidget()) entering.emplace_back(w);
+  while (!leaving.empty() && !entering.empty() && leaving.back() == entering.back()) {
+    leaving.pop_back();
+    entering.pop_back();
+  }
+  for (const QPointer<QWidget>& w : leaving) {
+    if (!w) continue;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &leave);
+  }
+  for (auto it = entering.rbegin(); it != entering.rend(); ++it) {
+    if (!*it) continue;
+    QPointF local = (*it)->mapFromGlobal(QPointF(global));
+    QEnterEvent enter(local, local, QPointF(global));
+    QCoreApplication::sendEvent(*it, &enter);
   }
 }
 
@@ -117,11 +147,9 @@ void SendMouse(QEvent::Type type, Point screen, Qt::MouseButton button, Qt::Mous
   QWidget* target = under;
   QWidget* grabber = QWidget::mouseGrabber();
   if (type == QEvent::MouseMove && target != gLastUnder) {
-    if (QWidget* last = gLastUnder) {
-      QEvent leave(QEvent::Leave);
-      QCoreApplication::sendEvent(last, &leave);
-    }
+    QWidget* last = gLastUnder;
     gLastUnder = target;
+    EnterAndLeave(last, target, global);
   }
   bool firstDown = type == QEvent::MouseButtonPress && held == button;
   if (grabber) {
@@ -251,11 +279,9 @@ bool ToolkitMenuOpensAt(Point screen) {
 }
 
 void MouseLeaveAll() {
-  if (QWidget* last = gLastUnder) {
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(last, &leave);
-  }
+  QWidget* last = gLastUnder;
   gLastUnder = nullptr;
+  EnterAndLeave(last, nullptr, Windows().testCursor.value_or(QPoint()));
   ProcessPending();
 }
 
@@ -264,6 +290,10 @@ namespace {
 QWidget* KeyTarget() {
   WindowObj* f = Win(Windows().focus);
   if (!f) return nullptr;
+  // The display gives keys to the toolkit's focus widget of the window,
+  // wherever this layer thinks the focus is.
+  if (QWidget* host = HostOf(*f))
+    if (QWidget* toolkit = host->focusWidget()) return toolkit;
   if (f->native) return f->native->focusProxy() ? f->native->focusProxy() : f->native;
   return HostOf(*f);
 }
@@ -452,6 +482,14 @@ void CloseFromDesktop(HWND hwnd) {
   if (!w || !w->host) return;
   QCloseEvent e;
   QCoreApplication::sendEvent(w->host.get(), &e);
+  ProcessPending();
+}
+
+void SizeFromDesktop(HWND hwnd, int width, int height) {
+  detail::WindowObj* w = detail::Win(hwnd);
+  if (!w || !w->host) return;
+  // The toolkit keeps the window's size limits, as a window manager does.
+  w->host->resize(width, height);
   ProcessPending();
 }
 

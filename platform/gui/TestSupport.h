@@ -44,6 +44,9 @@ void TypeText(const std::string& text);
 bool KeyToModalDialog(WPARAM vk);
 // The desktop asks a top-level window to close (its title bar's close box).
 void CloseFromDesktop(HWND hwnd);
+// The desktop sizes a top-level window (its frame dragged), within the
+// window's size limits.
+void SizeFromDesktop(HWND hwnd, int width, int height);
 
 // How many top-level windows the toolkit holds (windows of ours not yet
 // deleted included).

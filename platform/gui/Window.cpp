@@ -37,6 +37,12 @@ Qt::WindowFlags HostFlags(const WindowObj& w) {
     if (w.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (w.style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (w.style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    // A window that names none of the three buttons leaves its frame to the
+    // window manager, which then offers every button, minimise and maximise
+    // included: such a window offers the close its procedure answers
+    // (WM_SYSCOMMAND) instead.
+    if (!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)))
+      flags |= Qt::WindowCloseButtonHint;
   } else if (!Activatable(w)) {
     // A tool popup (hints): no frame, no taskbar entry, never active.
     flags = Qt::ToolTip | Qt::FramelessWindowHint;

@@ -5,11 +5,13 @@
 # comes out as a printed label; a design typed into the label editor is saved
 # to the file the service reads; a test print comes out of the printer filled
 # from the sample record; the setup page lists RM's printers with the
-# configured ones selected; the about box opens and closes; with the service
-# stopped the status bar says so; a log of 3,000 lines shows its end on
-# Ctrl+End, follows lines added there and stays there after Save & Activate.
-# A screenshot of each page, of the about box, of the stopped service and of
-# the long log is left in OUTDIR.
+# configured ones selected; Tab through the setup page leaves one caret, in
+# the focused edit; the dialogs (a question, a note, the about box) tell a
+# window manager neither minimise nor maximise; the about box opens and
+# closes; with the service stopped the status bar says so; a log of 3,000
+# lines shows its end on Ctrl+End, follows lines added there and stays there
+# after Save & Activate. A screenshot of each page, of the about box, of the
+# stopped service and of the long log is left in OUTDIR.
 #   desktop_e2e.sh BINDIR OUTDIR
 set -euo pipefail
 bindir="$(cd "$1" && pwd)"
@@ -17,7 +19,7 @@ out="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
-for tool in xvfb-run xdotool import convert compare xwininfo; do
+for tool in xvfb-run xdotool import convert compare xwininfo xprop; do
   command -v "$tool" > /dev/null || { echo "desktop_e2e: $tool is missing (scripts/packages-test.txt)" >&2; exit 1; }
 done
 
@@ -294,6 +296,89 @@ setup_shown() {
 }
 shot_when 100 setup setup_shown || fail "the setup page does not list RM's printers with the configured ones selected"
 
+# ---- The setup page's Tab order: one caret, in the focused caption edit ----------
+
+# The four caption edits (Labels, Map, Time, Total) in the form, inside
+# their frames.
+edit_x=(13 165 317 469)
+edit_y=166
+# Whether a rectangle of the form (X Y W H) shows a caret: a column of dark
+# pixels as tall as a line of text, which no letter of the captions is.
+caret_in() {
+  convert "$screen" -crop "$3x$4+$((winx + $1))+$((winy + $2))" +repage -colorspace gray -threshold 50% \
+    -depth 8 txt:- |
+    awk -F'[,: ]+' 'NR > 1 { dark = ($0 ~ /#000000/); x = $1; if (dark) { run[x]++; if (run[x] > best) best = run[x] } else run[x] = 0 }
+      END { exit !(best >= 12) }'
+}
+# The edits that showed a caret in any of several pictures over more than a
+# blink of the caret (one digit per edit).
+carets_seen() {
+  local seen=(0 0 0 0) i
+  for _ in 1 2 3 4 5 6 7 8; do
+    grab
+    for i in 0 1 2 3; do
+      caret_in "${edit_x[$i]}" "$edit_y" 139 16 && seen[$i]=1
+    done
+    sleep 0.2
+  done
+  echo "${seen[0]}${seen[1]}${seen[2]}${seen[3]}"
+}
+click $((edit_x[0] + 60)) $((edit_y + 8))  # into the Labels edit
+seen="$(carets_seen)"
+[[ "$seen" == 1000 ]] || fail "after a click into the Labels edit the edits showing a caret are $seen, not 1000"
+# Tab goes on through the printer lists and the edits: Map's list, Map,
+# Backup's list, Time, Total, then the Save button.
+expected_carets=(0000 0100 0000 0010 0001 0000)
+for step in 0 1 2 3 4 5; do
+  xdotool key Tab
+  seen="$(carets_seen)"
+  [[ "$seen" == "${expected_carets[$step]}" ]] ||
+    fail "after Tab $((step + 1)) the edits showing a caret are $seen, not ${expected_carets[$step]}"
+done
+cp "$screen" "$out/setup-tab.png"
+
+# ---- What a window manager may offer on the dialogs: neither minimise nor
+# maximise (the hints the program leaves on the window for one) -------------
+
+# Whether a window tells a window manager which functions and decorations
+# it has, minimise and maximise not among them (a window that names neither
+# gets them all).
+dialog_hints() {
+  local hints flags functions decorations
+  hints="$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null)"
+  [[ "$hints" =~ =\ *(0x[0-9a-f]+|[0-9]+),\ *(0x[0-9a-f]+|[0-9]+),\ *(0x[0-9a-f]+|[0-9]+) ]] || {
+    echo "no hints: $hints"
+    return 1
+  }
+  flags=$((BASH_REMATCH[1])) functions=$((BASH_REMATCH[2])) decorations=$((BASH_REMATCH[3]))
+  # Flags: 1 the functions count, 2 the decorations count. Functions: 1 all,
+  # 8 minimise, 16 maximise. Decorations: 1 all, 32 minimise, 64 maximise.
+  (((flags & 3) == 3 && !(functions & (1 | 8 | 16)) && !(decorations & (1 | 32 | 64)))) || {
+    echo "$hints"
+    return 1
+  }
+}
+# The shown windows titled $1 other than the main form.
+dialog_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$win" | head -n 1; }
+# "Setup RM Labels" asks first; No answers, and a note (titled as the
+# program) says nothing changed.
+click 538 91
+warning_shown() { [[ -n "$(dialog_named '^WARNING!!!!$')" ]]; }
+wait_for 100 warning_shown || fail "Setup RM Labels did not ask"
+dialog_hints "$(dialog_named '^WARNING!!!!$')" > "$out/hints.txt" ||
+  fail "the warning's hints offer more than a dialog: $(cat "$out/hints.txt")"
+xdotool windowfocus --sync "$(dialog_named '^WARNING!!!!$')"
+xdotool key Escape
+note_shown() { [[ -n "$(dialog_named "$title")" ]]; }
+wait_for 100 note_shown || fail "no note after answering No"
+dialog_hints "$(dialog_named "$title")" > "$out/hints.txt" ||
+  fail "the note's hints offer more than a dialog: $(cat "$out/hints.txt")"
+xdotool windowfocus --sync "$(dialog_named "$title")"
+xdotool key Return
+note_gone() { ! note_shown; }
+wait_for 100 note_gone || fail "Enter did not close the note"
+rm -f "$out/hints.txt"
+
 # ---- The about box: a double click on the program icon, closed with Enter ---------
 
 click 575 124 2
@@ -304,6 +389,8 @@ about="$(xdotool search --onlyvisible --name "$about_title" | head -n 1)"
 eval "$(xdotool getwindowgeometry --shell "$about")"
 about_white() { [[ "$(colour_pixels 255,255,255 $((X - winx)) $((Y - winy)) "$WIDTH" "$HEIGHT")" -gt 40000 ]]; }
 shot_when 100 about about_white || fail "the about box does not show its white panel"
+dialog_hints "$about" > "$out/hints.txt" || fail "the about box's hints offer more than a dialog: $(cat "$out/hints.txt")"
+rm -f "$out/hints.txt"
 xdotool windowfocus --sync "$about"
 xdotool key Return
 about_gone() { ! about_shown; }
@@ -355,4 +442,4 @@ rm -f "$out/setup-again.png"
 kill -0 "$desktop" 2>/dev/null || fail "the desktop program ended early"
 rm -f "$screen"
 stop_all
-echo "desktop end-to-end run passed; pictures: $out/{log,editor,setup,about,stopped,long-log-*}.png"
+echo "desktop end-to-end run passed; pictures: $out/{log,editor,setup,setup-tab,about,stopped,long-log-*}.png"

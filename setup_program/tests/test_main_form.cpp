@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "class_library/core/DateTime.h"
+#include "class_library/loop/Application.h"
 #include "class_library/visual/ExtCtrls.h"
 #include "controls/VkBalloonHints.h"
 #include "controls/VkEdit.h"
@@ -101,6 +102,29 @@ TEST_F(MainForm, HintsAreBalloonsWithTheFormsSettings) {
   ASSERT_NE(window, nullptr) << "the application's hint window is a balloon";
   EXPECT_EQ(window->FrameColor(), cl3DDkShadow);
   EXPECT_EQ(window->CenterThreshold(), 0);
+}
+
+TEST_F(MainForm, TheIconsHintShowsOnOneLine) {
+  MakeTable(base, "RMSpool.DBF", {{"SUBDIR", 'C', 20}}, {{"PreLabel"}, {"Label1"}, {"Label2"}});
+  Application()->SetShowHint(true);
+  Application()->SetHintPause(1);
+  form->Show();
+  form->pageMain->SetActivePageIndex(2);
+  vistest::Pump();
+  auto* window = dynamic_cast<TVkCustomHintWindow*>(visual::HintWindow());
+  ASSERT_NE(window, nullptr);
+  auto shown = [&] { return window->HandleAllocated() && gui::IsWindowVisible(window->Handle()); };
+  TImage* icon = form->ProgramIcon;
+  gui::test::MouseMove(icon->ClientToScreen(TPoint{icon->Width() / 2, icon->Height() / 2}));
+  EXPECT_TRUE(vistest::PumpUntil(shown));
+  EXPECT_EQ(window->Caption(), "Double click for info.");
+  const int iconHint = window->Height();
+  // The same balloon with one short word: one line.
+  window->ActivateHint(window->CalcHintRect(window->CaptionWidth(), "info.", nullptr), "info.");
+  EXPECT_EQ(iconHint, window->Height()) << "the icon's hint is not one line high";
+  visual::CancelHint();
+  gui::test::MouseLeaveAll();
+  Application()->SetHintPause(500);
 }
 
 TEST_F(MainForm, TheRefreshShowsTheLogAndTheStatusFileAndANotRunningService) {
@@ -394,6 +418,40 @@ TEST_F(MainForm, PicturesOfThePages) {
     vistest::Pump();
     const std::string path = (fs::path(TW_BIN_DIR) / "setup_program_shots" / (std::string(names[page]) + ".png"));
     EXPECT_TRUE(gui::test::SaveWindowPng(form->Handle(), path)) << path;
+  }
+}
+
+// Every control of a page, as it lies in its parent's client area: the
+// names of those that stick out of it.
+void ControlsOutside(TWinControl* Parent, std::vector<std::string>& Outside) {
+  const TRect area = Parent->ClientRect();
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    TControl* c = Parent->Controls(i);
+    if (!c->Visible()) continue;
+    const TRect b = c->BoundsRect();
+    if (b.Left < area.Left || b.Top < area.Top || b.Right > area.Right || b.Bottom > area.Bottom ||
+        b.Width() <= 0 || b.Height() <= 0)
+      Outside.push_back(c->Name());
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ControlsOutside(w, Outside);
+  }
+}
+
+TEST_F(MainForm, SizingFromTheDesktopStopsWhereEveryControlOfEveryPageIsStillWhole) {
+  MakeTable(base, "RMSpool.DBF", {{"SUBDIR", 'C', 20}}, {{"PreLabel"}, {"Label1"}, {"Label2"}});
+  form->Show();
+  vistest::Pump();
+  // The frame dragged to a size at which the pages could not show their
+  // controls.
+  gui::test::SizeFromDesktop(form->Handle(), 300, 200);
+  vistest::Pump();
+  EXPECT_LT(form->Height(), 444) << "the form can be made smaller than designed";
+  for (int page = 0; page < form->pageMain->PageCount(); ++page) {
+    form->pageMain->SetActivePageIndex(page);
+    vistest::Pump();
+    std::vector<std::string> outside;
+    ControlsOutside(form, outside);
+    EXPECT_TRUE(outside.empty()) << "page " << page << " at " << form->Width() << " x " << form->Height()
+                                 << " cuts " << ::testing::PrintToString(outside);
   }
 }
 

@@ -17,7 +17,10 @@ HostWidget::HostWidget(HWND hwnd, Qt::WindowFlags flags) : QWidget(nullptr, flag
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
+  // The toolkit focus follows this layer's focus (SetFocus), never a click
+  // of its own: a click on a disabled control or on a window that takes no
+  // focus would otherwise take the keys from the focused native control.
+  setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 

@@ -571,4 +571,135 @@ TEST_F(GuiEdit, ColoursComeFromTheParent) {
   DestroyWindow(parent);
 }
 
+// What the pointer and the keys do around native controls: a click on a
+// disabled control, or on a window that takes no focus, leaves the keys with
+// the focused edit; a window the pointer leaves straight onto an edit, memo
+// or list box hears that it was left.
+TEST_F(GuiEdit, ClicksBesideTheFocusKeepItAndMovesOntoControlsEndTheHover) {
+  HWND typing = MakeEdit(ES_AUTOHSCROLL);
+  auto place = [](HWND h, int y, int height) { SetWindowPos(h, HWND{}, 10, y, 300, height, SWP_NOZORDER); };
+  HWND greyEdit = MakeEdit(WS_DISABLED | ES_AUTOHSCROLL, "Disabled");
+  place(greyEdit, 40, 24);
+  HWND greyMemo = MakeEdit(WS_DISABLED | ES_MULTILINE | WS_VSCROLL, "Disabled\r\nmemo");
+  place(greyMemo, 70, 50);
+  HWND plain = Child(form_, 10, 130, 80, 24);  // a window that takes no focus
+  ProcessPending();
+  SetFocus(typing);
+  std::string expected;
+  for (HWND clicked : {greyEdit, greyMemo, plain}) {
+    Point p{20, 10};
+    ClientToScreen(clicked, p);
+    test::Click(p);
+    test::TypeText("x");
+    expected += "x";
+    EXPECT_EQ(GetFocus(), typing);
+    EXPECT_EQ(GetWindowText(typing), expected) << "typing after a click on window " << ToLParam(clicked);
+  }
+
+  std::vector<UINT> hover;
+  HWND button = Child(form_, 320, 10, 60, 24, [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_MOUSEMOVE || m == WM_MOUSELEAVE) hover.push_back(m);
+    return DefWindowProc(h, m, wp, lp);
+  });
+  HWND list = Child(form_, 10, 160, 300, 60, {}, WS_VSCROLL, WS_EX_CLIENTEDGE, "LISTBOX");
+  SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<Phone>"));
+  EnableWindow(greyMemo, true);
+  ProcessPending();
+  for (HWND onto : {typing, greyMemo, list}) {
+    Point from{10, 10}, to{60, 12};
+    ClientToScreen(button, from);
+    ClientToScreen(onto, to);
+    test::MouseMove(from);
+    hover.clear();
+    test::MouseMove(to);
+    EXPECT_EQ(hover, std::vector<UINT>{WM_MOUSELEAVE}) << "moving onto window " << ToLParam(onto);
+  }
+  test::MouseLeaveAll();
+  DestroyWindow(button);  // its procedure records into this test's locals
+}
+
+// Tab moves the focus from edit to edit, each selecting its text when it
+// gets the focus: the edit left keeps its selection (hidden) and shows no
+// caret, only the focused one does.
+TEST_F(GuiEdit, OnlyTheFocusedEditShowsACaretWhileTabMovesTheFocus) {
+  std::vector<HWND> edits;
+  for (int i = 0; i < 3; ++i) {
+    HWND e = MakeEdit(ES_AUTOHSCROLL, "aaa", [&edits, i](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == WM_KEYDOWN && wp == VK_TAB) {
+        SetFocus(edits[static_cast<std::size_t>((i + 1) % 3)]);
+        return 0;
+      }
+      LRESULT r = DefWindowProc(h, m, wp, lp);
+      if (m == WM_SETFOCUS) SendMessage(h, EM_SETSEL, 0, -1);
+      return r;
+    });
+    SetWindowPos(e, HWND{}, 10, 10 + 30 * i, 300, 24, SWP_NOZORDER);
+    edits.push_back(e);
+  }
+  ProcessPending();
+  // A caret: a column of dark pixels as tall as a line, which no letter of
+  // "aaa" is.
+  auto caretShown = [](HWND e) {
+    HBITMAP bmp = test::CaptureWindow(e);
+    std::vector<std::uint32_t> px = GetBitmapPixels(bmp);
+    DeleteObject(bmp);
+    for (int x = 2; x < 298; ++x) {
+      int run = 0;
+      for (int y = 2; y < 22; ++y) {
+        bool dark = (px[static_cast<std::size_t>(y * 300 + x)] & 0xFFFFFF) == 0;
+        run = dark ? run + 1 : 0;
+        if (run >= 10) return true;
+      }
+    }
+    return false;
+  };
+  SetFocus(edits[0]);
+  for (int step = 0; step < 4; ++step) {
+    std::string shown;
+    for (HWND e : edits) shown += caretShown(e) ? '1' : '0';
+    std::string expected = "000";
+    expected[static_cast<std::size_t>(step % 3)] = '1';
+    EXPECT_EQ(shown, expected) << "after " << step << " Tab presses";
+    test::KeyPress(VK_TAB);
+  }
+  EXPECT_EQ(Sel(edits[0]), std::make_pair(0, 3)) << "the edit left keeps its selection";
+  for (HWND e : edits) DestroyWindow(e);  // their procedures hold this test's locals
+}
+
+// A scroll bar's thumb shows on its track whatever background the control
+// is given: a white or yellow one (the log's) does not make the thumb white
+// on a pale track with an outline that hardly shows.
+TEST_F(GuiEdit, ScrollBarThumbsStandOutFromTheirTrackOnAnyBackground) {
+  for (COLORREF background : {RGB(255, 255, 255), RGB(255, 255, 225)}) {
+    UniqueGdi<HBRUSH> brush(CreateSolidBrush(background));
+    HWND parent = TopLevel(50, 50, 320, 240, [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == WM_CTLCOLOREDIT || m == WM_CTLCOLORSTATIC) return ToLParam(brush.get());
+      return DefWindowProc(h, m, wp, lp);
+    });
+    ShowWindow(parent, SW_SHOW);
+    HWND e = Child(parent, 10, 10, 200, 200, {}, ES_MULTILINE | ES_READONLY | WS_VSCROLL, 0, "EDIT");
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    SetWindowText(e, text);
+    ProcessPending();
+    HBITMAP bmp = test::CaptureWindow(e);
+    std::vector<std::uint32_t> px = GetBitmapPixels(bmp);
+    DeleteObject(bmp);
+    ASSERT_EQ(px.size(), 200u * 200u);
+    // Down the middle of the vertical bar: below the arrow the thumb (the
+    // view is at the top), then the track down to the lower arrow.
+    auto grey = [&](int y) {
+      std::uint32_t v = px[static_cast<std::size_t>(y * 200 + 200 - 9)];
+      return static_cast<int>(((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF)) / 3;
+    };
+    const int thumb = grey(25), track = grey(200 - 25);
+    int edge = 255;
+    for (int y = 20; y < 175; ++y) edge = std::min(edge, grey(y));
+    SCOPED_TRACE(background == RGB(255, 255, 255) ? "white" : "yellow");
+    EXPECT_GE(std::abs(thumb - track), 15) << "thumb " << thumb << ", track " << track;
+    EXPECT_LE(edge, std::min(thumb, track) - 60) << "the thumb's outline " << edge;
+    DestroyWindow(parent);
+  }
+}
+
 }  // namespace

@@ -203,11 +203,19 @@ TEST_F(TabPaintTest, MultiLineAndTextOrientationPictures) {
   ShowForm();
   tabs->Repaint();
   gui::test::SaveWindowPng(tabs->Handle(), PictureDir() + "multiline.png");
+  // Face-coloured card and background; the focus rectangle dotted in '?'.
+  const auto strip = [this] {
+    vistest::Picture pic(tabs->Handle());
+    return "\n" + ctltest::Rows(pic, ctltest::StripArea(tabs, 7),
+                                {{clBtnFace, 'b'}, {clBlack, '#'}, {clBtnShadow, 'f'}, {clWhite, '.'}});
+  };
+  EXPECT_EQ(strip(), ctltest::TabPicture("multiline"));
   EXPECT_GE(tabs->RowCount(), 2);
   tabs->SetTabOrientation(toLeft);
   tabs->SetTextOrientation(orVertical);
   tabs->Repaint();
   gui::test::SaveWindowPng(tabs->Handle(), PictureDir() + "vertical-left.png");
+  EXPECT_EQ(strip(), ctltest::TabPicture("vertical-left"));
   TRect r = tabs->TabClientRect(4);
   EXPECT_GT(r.Height(), r.Width());
 }

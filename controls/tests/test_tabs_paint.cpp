@@ -1,8 +1,8 @@
 // What the tab control draws: every tab shape on every side, hit-tested
 // through its region and checked pixel by pixel, the card, the shadow and
-// the paint events. The strips of the default shape on every side and of
-// every shape on top are compared with the reference pictures of
-// TabPictures.h; all pictures are kept in tab-pictures/ for a look.
+// the paint events. The strips of the default shape on every side, of every
+// shape on top and of the multi-row pictures are compared with the reference
+// pictures of TabPictures.h; all pictures are kept in tab-pictures/ for a look.
 #include <filesystem>
 
 #include "controls/VkColors.h"

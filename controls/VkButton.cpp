@@ -892,8 +892,8 @@ void RegisterVkButtonClasses() {
         .Integer("ModalResult", &TVkButton::ModalResult, &TVkButton::SetModalResult, 0)
         .Boolean("ShowDownPattern", &TVkButton::ShowDownPattern, &TVkButton::SetShowDownPattern, true)
         .Boolean("ShowFocusRect", &TVkButton::ShowFocusRect, &TVkButton::SetShowFocusRect, true);
-    RegisterClass<TVkBitBtn>("TVkBitBtn", "TVkButton")
-        .Object("Glyph", [](TVkBitBtn& b) { return b.Glyph(); })
+    auto bitBtn = RegisterClass<TVkBitBtn>("TVkBitBtn", "TVkButton");
+    bitBtn.Object("Glyph", [](TVkBitBtn& b) { return b.Glyph(); })
         .Enum("Kind", {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry",
                        "bkIgnore", "bkAll"},
               [](TVkBitBtn& b) { return b.Kind(); }, &TVkBitBtn::SetKind, bkCustom)
@@ -904,7 +904,11 @@ void RegisterVkButtonClasses() {
         .Integer("Spacing", &TVkBitBtn::Spacing, &TVkBitBtn::SetSpacing, 4)
         .Component("Images", "TCustomImageList", &TVkBitBtn::Images, &TVkBitBtn::SetImages)
         .Integer("ImageIndex", &TVkBitBtn::ImageIndex, &TVkBitBtn::SetImageIndex, -1)
-        .Integer("DisabledIndex", &TVkBitBtn::DisabledIndex, &TVkBitBtn::SetDisabledIndex, -1);
+        .Integer("DisabledIndex", &TVkBitBtn::DisabledIndex, &TVkBitBtn::SetDisabledIndex, -1)
+        .StoredWhen("Caption", [](TVkBitBtn& b) { return b.Caption() != KindCaption(b.Kind()); });
+    // A stock kind sets these itself when it is read back.
+    for (const char* name : {"Cancel", "Default", "Glyph", "ModalResult", "NumGlyphs"})
+      bitBtn.StoredWhen(name, [](TVkBitBtn& b) { return b.Kind() == bkCustom; });
     return true;
   }();
   (void)registered;

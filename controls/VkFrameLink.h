@@ -32,6 +32,8 @@ public:
     if (Operation == opRemove && AComponent == controller_) controller_ = nullptr;
   }
   bool Accepts(TVkFrameControllerProperty Property) const { return (Mask & FrameControllerBit(Property)) != 0; }
+  // A controller is assigned and the control takes this value from it.
+  bool Drives(TVkFrameControllerProperty Property) const { return controller_ && Accepts(Property); }
   // The controller while it shows frames (a controller that shows none
   // changes nothing on the window-less and bordered controls).
   TVkFrameController* Pushing() const { return controller_ && controller_->FrameVisible() ? controller_ : nullptr; }

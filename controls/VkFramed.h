@@ -53,6 +53,16 @@ public:
 
   // The colour shown when neither disabled, focused nor read-only.
   TColor NormalColor() const { return normalColor_; }
+
+  // What a form file keeps of the set: nothing a controller supplies (the
+  // controller restores it), no Color while disabled (it then holds
+  // DisabledColor, not the control's own colour), and no FocusColor that
+  // looks like Color (it follows Color when read back).
+  bool StoresFramingProperty(TVkFrameControllerProperty Property) const { return !frameLink_.Drives(Property); }
+  bool StoresColor() const { return this->Enabled() && StoresFramingProperty(fcpColor); }
+  bool StoresFocusColor() const {
+    return ColorToRGB(focusColor_) != ColorToRGB(this->Color()) && StoresFramingProperty(fcpFocusColor);
+  }
   bool MouseOver() const { return mouseOver_; }
   // The hot frame shows now (hot tracking, and focused or under the mouse).
   bool FrameIsHot();
@@ -114,6 +124,10 @@ private:
 // WithReadOnly adds ReadOnlyColor and ReadOnlyColorOnFocus.
 template <class T, class Registration>
 void RegisterFramingProperties(Registration& R, bool WithReadOnly) {
+  // Each property of the set with the controller value it follows.
+  const auto drivenBy = [&R](const char* Name, TVkFrameControllerProperty Property) {
+    R.StoredWhen(Name, [Property](T& c) { return c.StoresFramingProperty(Property); });
+  };
   R.Integer("DisabledColor", &T::DisabledColor, [](T& c, TColor v) { c.SetDisabledColor(v); }, clBtnFace)
       .Idents(&IdentToColor)
       .Integer("FocusColor", &T::FocusColor, [](T& c, TColor v) { c.SetFocusColor(v); }, clWindow)
@@ -134,10 +148,23 @@ void RegisterFramingProperties(Registration& R, bool WithReadOnly) {
                  [](T& c, TVkFrameController* v) { c.SetFrameController(v); })
       .Set("FrameControllerNotifications", FrameControllerPropertyNames(), &T::FrameControllerNotifications,
            &T::SetFrameControllerNotifications, kAllFrameControllerNotifications)
-      .Boolean("TabOnEnter", &T::TabOnEnter, &T::SetTabOnEnter, false);
+      .Boolean("TabOnEnter", &T::TabOnEnter, &T::SetTabOnEnter, false)
+      .StoredWhen("Color", &T::StoresColor)
+      .StoredWhen("FocusColor", &T::StoresFocusColor);
+  drivenBy("DisabledColor", fcpDisabledColor);
+  drivenBy("FrameColor", fcpFrameColor);
+  drivenBy("FrameHotColor", fcpFrameHotColor);
+  drivenBy("FrameHotTrack", fcpFrameHotTrack);
+  drivenBy("FrameHotStyle", fcpFrameHotStyle);
+  drivenBy("FrameSides", fcpFrameSides);
+  drivenBy("FrameStyle", fcpFrameStyle);
+  drivenBy("FrameVisible", fcpFrameVisible);
+  drivenBy("FramingPreference", fcpFramingPreference);
   if (WithReadOnly) {
     R.Integer("ReadOnlyColor", &T::ReadOnlyColor, [](T& c, TColor v) { c.SetReadOnlyColor(v); }, clInfoBk)
         .Idents(&IdentToColor)
         .Boolean("ReadOnlyColorOnFocus", &T::ReadOnlyColorOnFocus, &T::SetReadOnlyColorOnFocus, false);
+    drivenBy("ReadOnlyColor", fcpReadOnlyColor);
+    drivenBy("ReadOnlyColorOnFocus", fcpReadOnlyColorOnFocus);
   }
 }

@@ -81,6 +81,10 @@ bool TPropInfo::Writable() const {
 
 bool IsStoredProp(TPersistent* Instance, const TPropInfo& Prop) {
   if (!Prop.Stored) return false;
+  if (const TClassInfo* info = ClassInfoOf(Instance)) {
+    const TStoredTest* test = info->FindStoredTest(Prop.Name);
+    if (test && !(*test)(Instance)) return false;
+  }
   if (IsOrdinal(Prop.Kind)) return !Prop.DefaultOrd || Prop.GetOrd(Instance) != *Prop.DefaultOrd;
   switch (Prop.Kind) {
     case TTypeKind::tkFloat:
@@ -109,6 +113,14 @@ const TPropInfo* TClassInfo::FindProp(const String& PropName) const {
   for (const TClassInfo* c = this; c && depth < 64; c = c->Parent(), ++depth)
     for (const TPropInfo& p : c->Props)
       if (SameText(p.Name, PropName)) return &p;
+  return nullptr;
+}
+
+const TStoredTest* TClassInfo::FindStoredTest(const String& PropName) const {
+  int depth = 0;
+  for (const TClassInfo* c = this; c && depth < 64; c = c->Parent(), ++depth)
+    for (auto it = c->StoredTests.rbegin(); it != c->StoredTests.rend(); ++it)
+      if (SameText(it->first, PropName)) return &it->second;
   return nullptr;
 }
 

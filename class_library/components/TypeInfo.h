@@ -80,9 +80,13 @@ struct TPropInfo {
   bool Writable() const;
 };
 
-// True when the property's current value is worth storing: it is Stored and
-// differs from its default (a sub-object or event is always stored).
+// True when the property's current value is worth storing: it is Stored, the
+// stored test of the instance's class for it (if any) holds, and it differs
+// from its default (a sub-object or event is always stored).
 bool IsStoredProp(TPersistent* Instance, const TPropInfo& Prop);
+
+// Whether an instance's property is worth storing in its present state.
+using TStoredTest = std::function<bool(TPersistent*)>;
 
 class TClassInfo {
 public:
@@ -94,10 +98,16 @@ public:
   // classes a resource cannot create (abstract classes, non-components).
   TFactory Factory;
   std::vector<TPropInfo> Props;  // the properties this class adds
+  // Stored tests by property name, for properties of this class or inherited
+  // ones that instances of this class store only in some states.
+  std::vector<std::pair<String, TStoredTest>> StoredTests;
 
   const TClassInfo* Parent() const;
   // Case-insensitive; walks the parent chain.
   const TPropInfo* FindProp(const String& PropName) const;
+  // The stored test of the nearest class in the parent chain that has one
+  // for PropName (case-insensitive), or nullptr.
+  const TStoredTest* FindStoredTest(const String& PropName) const;
   // Parent's properties first.
   std::vector<const TPropInfo*> AllProps() const;
   bool InheritsFrom(const String& ClassName) const;
@@ -275,6 +285,16 @@ public:
   // Marks the last registered property as never stored.
   TClassRegistration& NotStored() {
     info_->Props.back().Stored = false;
+    return *this;
+  }
+  // Stores property Name (this class's or an inherited one) of an instance
+  // only while Test (a member function or a callable taking T&) holds for it;
+  // a value equal to the default stays unstored either way. Replaces the
+  // test an ancestor gave the property.
+  template <class P>
+  TClassRegistration& StoredWhen(const String& Name, P Test) {
+    info_->StoredTests.emplace_back(
+        Name, [Test](TPersistent* o) { return static_cast<bool>(std::invoke(Test, Cast(o))); });
     return *this;
   }
 

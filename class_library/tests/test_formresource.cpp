@@ -466,4 +466,43 @@ TEST(TypeInfo, PropertiesByNameWithDefaults) {
   EXPECT_EQ(made->ClassName(), "TWidget");
 }
 
+// A class that stores an inherited property only in some states, and one
+// below it that lifts the condition again.
+class TGuardedWidget : public TDataWidget {
+public:
+  using TDataWidget::TDataWidget;
+  String ClassName() const override { return "TGuardedWidget"; }
+};
+class TUnguardedWidget : public TGuardedWidget {
+public:
+  using TGuardedWidget::TGuardedWidget;
+  String ClassName() const override { return "TUnguardedWidget"; }
+};
+const bool kGuardedRegistered = [] {
+  RegisterClass<TGuardedWidget>("TGuardedWidget", "TDataWidget")
+      .StoredWhen("count", [](TGuardedWidget& w) { return !w.Active; });
+  RegisterClass<TUnguardedWidget>("TUnguardedWidget", "TGuardedWidget").StoredWhen("Count", [](TWidget&) {
+    return true;
+  });
+  return true;
+}();
+
+TEST(TypeInfo, StoredTestsDecidePerInstanceAndTheNearestClassWins) {
+  TGuardedWidget guarded(nullptr);
+  TUnguardedWidget unguarded(nullptr);
+  TDataWidget plain(nullptr);
+  const TPropInfo& count = *GetPropInfo(&plain, "Count");
+  for (TWidget* w : {static_cast<TWidget*>(&guarded), static_cast<TWidget*>(&unguarded), static_cast<TWidget*>(&plain)}) {
+    w->Count = 4;
+    w->Active = true;
+  }
+  EXPECT_FALSE(IsStoredProp(&guarded, count)) << "the test of the instance's class";
+  EXPECT_TRUE(IsStoredProp(&unguarded, count)) << "a derived class's test replaces its ancestor's";
+  EXPECT_TRUE(IsStoredProp(&plain, count)) << "an ancestor is not bound by a descendant's test";
+  guarded.Active = false;
+  EXPECT_TRUE(IsStoredProp(&guarded, count));
+  guarded.Count = 0;
+  EXPECT_FALSE(IsStoredProp(&guarded, count)) << "a default value stays unstored when the test holds";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the tab control tests: a tab control on a test form with
 // tabs added by caption, and rectangles printed readably.
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -65,5 +66,23 @@ protected:
   }
   TTestTabs* tabs = nullptr;
 };
+
+// The tabs 0 to Count - 1 of a tab control and the card's edge beside them:
+// the part of its picture the reference pictures hold.
+inline TRect StripArea(TVkCustomTabControl* Tabs, int Count) {
+  TRect area = Tabs->TabClientRect(0);
+  for (int i = 1; i < Count; ++i) {
+    TRect r = Tabs->TabClientRect(i);
+    area = TRect{std::min(area.Left, r.Left), std::min(area.Top, r.Top), std::max(area.Right, r.Right),
+                 std::max(area.Bottom, r.Bottom)};
+  }
+  switch (Tabs->TabOrientation()) {
+    case toTop: area.Bottom += 1; break;
+    case toBottom: area.Top -= 1; break;
+    case toLeft: area.Right += 1; break;
+    case toRight: area.Left -= 1; break;
+  }
+  return area;
+}
 
 }  // namespace ctltest

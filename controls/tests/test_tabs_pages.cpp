@@ -3,6 +3,8 @@
 // focus leaving the old page, closing pages.
 #include "class_library/components/FormResource.h"
 #include "class_library/visual/StdCtrls.h"
+#include "controls/tests/DrawTest.h"
+#include "controls/tests/TabPictures.h"
 #include "controls/tests/TabTest.h"
 
 namespace {
@@ -211,6 +213,11 @@ TEST_F(PageTest, PaintsTheActivePageAndItsTab) {
   // The page fills the card's inside.
   TRect display = pages->DisplayRect();
   EXPECT_EQ(sheets[2]->BoundsRect(), display);
+  // The strip: outlines and captions, the active tab open to its page.
+  vistest::Picture pic(pages->Handle());
+  std::string rows = ctltest::Rows(pic, ctltest::StripArea(pages, 3),
+                                   {{clBtnFace, 'c'}, {clWhite, '.'}, {clBlack, '#'}, {clBtnShadow, 'f'}});
+  EXPECT_EQ("\n" + rows, ctltest::TabPicture("page-control"));
 }
 
 TEST_F(PageTest, DestroyingThePageControlFirst) {

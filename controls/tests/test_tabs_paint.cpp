@@ -1,9 +1,13 @@
 // What the tab control draws: every tab shape on every side, hit-tested
 // through its region and checked pixel by pixel, the card, the shadow and
-// the paint events. The pictures are kept in tab-pictures/ for a look.
+// the paint events. The strips of the default shape on every side, of every
+// shape on top and of the multi-row pictures are compared with the reference
+// pictures of TabPictures.h; all pictures are kept in tab-pictures/ for a look.
 #include <filesystem>
 
 #include "controls/VkColors.h"
+#include "controls/tests/DrawTest.h"
+#include "controls/tests/TabPictures.h"
 #include "controls/tests/TabTest.h"
 
 using ctltest::TabFormTest;
@@ -57,9 +61,15 @@ TEST_F(TabPaintTest, EveryShapeOnEverySide) {
       tabs = new ctltest::TTestTabs(form);
       tabs->SetParent(form);
       Dress(static_cast<TVkTabStyle>(style), static_cast<TVkTabOrientation>(side));
-      gui::test::SaveWindowPng(tabs->Handle(),
-                               PictureDir() + kStyleNames[style] + "-" + kSideNames[side] + ".png");
+      const std::string name = std::string(kStyleNames[style]) + "-" + kSideNames[side];
+      gui::test::SaveWindowPng(tabs->Handle(), PictureDir() + name + ".png");
       vistest::Picture pic(tabs->Handle());
+      const std::string rows = ctltest::Rows(pic, ctltest::StripArea(tabs, 3),
+                                             {{kCard, 'c'}, {kBack, '-'}, {kLight, '.'}, {clBlack, '#'},
+                                              {clBtnShadow, 'f'}, {kDark, 's'}});
+      if (style == tsSingleSlant || side == toTop) {
+        EXPECT_EQ("\n" + rows, ctltest::TabPicture(name));
+      }
       for (int i = 0; i < 3; ++i) {
         TRect r = tabs->TabClientRect(i);
         TPoint mid{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
@@ -193,11 +203,19 @@ TEST_F(TabPaintTest, MultiLineAndTextOrientationPictures) {
   ShowForm();
   tabs->Repaint();
   gui::test::SaveWindowPng(tabs->Handle(), PictureDir() + "multiline.png");
+  // Face-coloured card and background; the focus rectangle dotted in '?'.
+  const auto strip = [this] {
+    vistest::Picture pic(tabs->Handle());
+    return "\n" + ctltest::Rows(pic, ctltest::StripArea(tabs, 7),
+                                {{clBtnFace, 'b'}, {clBlack, '#'}, {clBtnShadow, 'f'}, {clWhite, '.'}});
+  };
+  EXPECT_EQ(strip(), ctltest::TabPicture("multiline"));
   EXPECT_GE(tabs->RowCount(), 2);
   tabs->SetTabOrientation(toLeft);
   tabs->SetTextOrientation(orVertical);
   tabs->Repaint();
   gui::test::SaveWindowPng(tabs->Handle(), PictureDir() + "vertical-left.png");
+  EXPECT_EQ(strip(), ctltest::TabPicture("vertical-left"));
   TRect r = tabs->TabClientRect(4);
   EXPECT_GT(r.Height(), r.Width());
 }

@@ -12,6 +12,7 @@
 
 #include "xbase_engine/index/IndexFile.h"
 #include "xbase_engine/tests/EngineTestUtil.h"
+#include "xbase_engine/tests/OrderShape.h"
 
 using namespace xbe;
 using namespace xbe::idx;
@@ -63,10 +64,12 @@ std::string Key(int v, int len) {
   return s;
 }
 
-// Walks the whole order both ways and compares with the model.
+// Walks the whole order both ways and compares with the model; checks the
+// shape of its pages.
 void ExpectSame(IndexFile& f, const Model& m, bool desc) {
   f.Read(0, [&] {
     Order& o = *f.Orders()[0];
+    EXPECT_TRUE(xbetest::OrderIsSound(o, {.entries = int64_t(m.size())}));
     std::vector<std::pair<std::string, uint32_t>> want(m.begin(), m.end());
     if (desc) {
       std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) {

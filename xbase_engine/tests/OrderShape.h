@@ -97,7 +97,7 @@ class OrderShape {
     if (facts_.records > 0 && (e.rec < 1 || e.rec > facts_.records)) {
       Fail(n.offset) << "record " << e.rec << " is not in a table of " << facts_.records;
     }
-    if (facts_.records > 0 && !recs_.insert(e.rec).second) Fail(n.offset) << "record " << e.rec << " twice";
+    if (facts_.records > 0 && !recs_.insert(e.rec).second) Fail(n.offset) << "record " << e.rec << " has two entries";
     last_ = e;
     ++found_;
   }

@@ -240,4 +240,12 @@ inline ::testing::AssertionResult IndexFileIsSound(const std::string& path, cons
   }
 }
 
+// Checks the index file at path whose orders all hold text keys, one for
+// each of the table's records.
+inline ::testing::AssertionResult TextOrdersSound(const std::string& path, int records) {
+  return IndexFileIsSound(path, [records](const xbe::idx::Order&) {
+    return OrderFacts{'C', records, uint32_t(records)};
+  });
+}
+
 }  // namespace xbetest

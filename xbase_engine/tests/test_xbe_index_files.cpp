@@ -87,7 +87,7 @@ class XbeIndexFiles : public ::testing::Test {
   // of n records that each have a key.
   ::testing::AssertionResult SoundOrder(const IndexKind& k, int n) {
     const std::string path = dir.File(k.file ? k.file : k.type == XB_TYPE_FOX ? "T.CDX" : "T.NSX");
-    return IndexFileIsSound(path, [n](const xbe::idx::Order&) { return OrderFacts{'C', n, uint32_t(n)}; });
+    return TextOrdersSound(path, n);
   }
   static std::vector<std::string> WalkNames() {
     std::vector<std::string> out;

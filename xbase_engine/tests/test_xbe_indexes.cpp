@@ -52,7 +52,7 @@ class XbeIndexes : public ::testing::Test {
   // of n records that each have a key.
   ::testing::AssertionResult SoundByName(short type, int n) {
     const char* file = type == XB_TYPE_NTX ? "BYNAME.NTX" : type == XB_TYPE_FOX ? "T.CDX" : "T.NSX";
-    return IndexFileIsSound(dir.File(file), [n](const xbe::idx::Order&) { return OrderFacts{'C', n, uint32_t(n)}; });
+    return TextOrdersSound(dir.File(file), n);
   }
   static std::vector<int> WalkBack() {
     std::vector<int> out;

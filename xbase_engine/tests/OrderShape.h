@@ -58,9 +58,8 @@ class OrderShape {
   // An empty text when the order is sound; else the first fault found.
   std::string Fault() {
     Visit(o_.root, 0);
-    if (!fault_.str().empty()) return fault_.str();
-    if (o_.BPlus()) CheckLinks();
-    if (!fault_.str().empty()) return fault_.str();
+    if (o_.BPlus() && !failed_) CheckLinks();
+    if (failed_) return fault_.str();
     const int64_t counted = o_.Count();
     if (counted != found_) Fail(o_.root) << "the order counts " << counted << " entries, its pages hold " << found_;
     if (facts_.entries >= 0 && facts_.entries != found_) {
@@ -70,12 +69,14 @@ class OrderShape {
   }
 
  private:
+  // The first fault is kept; what later ones say goes to sink_.
   std::ostream& Fail(uint32_t page) {
-    if (!fault_.str().empty()) return sink_;
+    if (failed_) return sink_;
+    failed_ = true;
     fault_ << "order " << o_.name << ", page " << page << ": ";
     return fault_;
   }
-  bool Failed() const { return !fault_.str().empty(); }
+  bool Failed() const { return failed_; }
   std::string KeyOf(const Node& n, int i) const { return std::string(reinterpret_cast<const char*>(n.Key(i)), len_); }
   int Compare(const Entry& a, const Entry& b) const {
     return o_.Compare(reinterpret_cast<const uint8_t*>(a.key.data()), a.rec,
@@ -186,6 +187,7 @@ class OrderShape {
   const OrderFacts& facts_;
   std::set<uint32_t>& pages_;
   size_t len_;
+  bool failed_ = false;
   std::ostringstream fault_, sink_;
   int64_t found_ = 0;
   Entry last_;

@@ -324,9 +324,10 @@ TEST_P(Trees, TheShapeCheckFindsWhatWalksPassOver) {
   Model m;
   for (int i = 1; i <= 600; ++i) m.emplace(Key(i, 8), uint32_t(i));
   const bool bplus = GetParam().kind != FileKind::Ntx;
-  // Damages the written file through change (given the order and its two
-  // first leaves, its root); answers what the check says of it afterwards.
-  auto check = [&](const std::function<void(Order&, Node& leaf, Node& next, Node& root)>& change,
+  // Damages the written file through change (given the first leaf, the page
+  // a walk reaches after it and the root); answers what the check says of
+  // the file afterwards.
+  auto check = [&](const std::function<void(Node& leaf, Node& next, Node& root)>& change,
                    const xbetest::OrderFacts& facts) {
     auto f = Make(m, 8);
     f->Write(false, 0, [&] {
@@ -334,13 +335,12 @@ TEST_P(Trees, TheShapeCheckFindsWhatWalksPassOver) {
       Cursor c;
       EXPECT_TRUE(o.First(c));
       Node* leaf = o.Load(c.path.back().first);
-      // The next leaf: the first page the walk reaches after the first leaf.
-      for (int i = 1; i < leaf->n() + 1; ++i) EXPECT_TRUE(o.Next(c));
+      for (int i = 0; i < leaf->n(); ++i) EXPECT_TRUE(o.Next(c));
       Node* next = o.Load(c.path.back().first);
       Node* root = o.Load(o.root);
       EXPECT_NE(leaf, next);
       EXPECT_FALSE(root->leaf);
-      change(o, *leaf, *next, *root);
+      change(*leaf, *next, *root);
       for (Node* n : {leaf, next, root}) o.Dirty(n);
       return 0;
     });
@@ -352,15 +352,15 @@ TEST_P(Trees, TheShapeCheckFindsWhatWalksPassOver) {
     EXPECT_NE(std::string(r.message()).find(what), std::string::npos) << r.message();
   };
   const xbetest::OrderFacts table{.entries = int64_t(m.size()), .records = 600};
-  EXPECT_TRUE(check([](Order&, Node&, Node&, Node&) {}, table));
+  EXPECT_TRUE(check([](Node&, Node&, Node&) {}, table));
   if (bplus) {
-    says(check([](Order&, Node&, Node& next, Node&) { next.left = kNoPage; }, table), "left sibling");
-    says(check([](Order&, Node& leaf, Node&, Node&) { leaf.right = leaf.offset; }, table), "right sibling");
+    says(check([](Node&, Node& next, Node&) { next.left = kNoPage; }, table), "left sibling");
+    says(check([](Node& leaf, Node&, Node&) { leaf.right = leaf.offset; }, table), "right sibling");
   }
-  says(check([](Order&, Node&, Node&, Node& root) { root.kids[1] = root.kids[0]; }, table), "reached twice");
-  says(check([](Order&, Node&, Node&, Node&) {}, {.entries = int64_t(m.size()) + 1}), "the table gives it");
-  says(check([](Order&, Node&, Node&, Node&) {}, {.records = 599}), "not in a table of 599");
-  says(check([](Order&, Node& leaf, Node&, Node&) { leaf.recs[1] = leaf.recs[0]; }, table), "has two entries");
+  says(check([](Node&, Node&, Node& root) { root.kids[1] = root.kids[0]; }, table), "reached twice");
+  says(check([](Node&, Node&, Node&) {}, {.entries = int64_t(m.size()) + 1}), "the table gives it");
+  says(check([](Node&, Node&, Node&) {}, {.records = 599}), "not in a table of 599");
+  says(check([](Node& leaf, Node&, Node&) { leaf.recs[1] = leaf.recs[0]; }, table), "has two entries");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Trees,

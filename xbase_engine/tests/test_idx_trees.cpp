@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "xbase_engine/index/IndexFile.h"
 #include "xbase_engine/tests/EngineTestUtil.h"
+#include "xbase_engine/tests/OrderShape.h"
 
 using namespace xbe;
 using namespace xbe::idx;
@@ -63,10 +65,12 @@ std::string Key(int v, int len) {
   return s;
 }
 
-// Walks the whole order both ways and compares with the model.
+// Walks the whole order both ways and compares with the model; checks the
+// shape of its pages.
 void ExpectSame(IndexFile& f, const Model& m, bool desc) {
   f.Read(0, [&] {
     Order& o = *f.Orders()[0];
+    EXPECT_TRUE(xbetest::OrderIsSound(o, {.entries = int64_t(m.size())}));
     std::vector<std::pair<std::string, uint32_t>> want(m.begin(), m.end());
     if (desc) {
       std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) {
@@ -311,6 +315,52 @@ TEST_P(Trees, KeysOutOfOrderInAPageStopAWalkEitherWay) {
     }
     EXPECT_LT(steps, 400) << (forward ? "forward" : "backward");
   }
+}
+
+// The shape check finds a lost left or right sibling link (walks from the
+// root pass over it), a page two parents point to, a record with two
+// entries, and counts or record numbers the table does not give.
+TEST_P(Trees, TheShapeCheckFindsWhatWalksPassOver) {
+  Model m;
+  for (int i = 1; i <= 600; ++i) m.emplace(Key(i, 8), uint32_t(i));
+  const bool bplus = GetParam().kind != FileKind::Ntx;
+  // Damages the written file through change (given the first leaf, the page
+  // a walk reaches after it and the root); answers what the check says of
+  // the file afterwards.
+  auto check = [&](const std::function<void(Node& leaf, Node& next, Node& root)>& change,
+                   const xbetest::OrderFacts& facts) {
+    auto f = Make(m, 8);
+    f->Write(false, 0, [&] {
+      Order& o = *f->Orders()[0];
+      Cursor c;
+      EXPECT_TRUE(o.First(c));
+      Node* leaf = o.Load(c.path.back().first);
+      for (int i = 0; i < leaf->n(); ++i) EXPECT_TRUE(o.Next(c));
+      Node* next = o.Load(c.path.back().first);
+      Node* root = o.Load(o.root);
+      EXPECT_NE(leaf, next);
+      EXPECT_FALSE(root->leaf);
+      change(*leaf, *next, *root);
+      for (Node* n : {leaf, next, root}) o.Dirty(n);
+      return 0;
+    });
+    auto again = Reopen(false);
+    return again->Read(0, [&] { return xbetest::OrderIsSound(*again->Orders()[0], facts); });
+  };
+  auto says = [](const ::testing::AssertionResult& r, const std::string& what) {
+    EXPECT_FALSE(r) << what;
+    EXPECT_NE(std::string(r.message()).find(what), std::string::npos) << r.message();
+  };
+  const xbetest::OrderFacts table{.entries = int64_t(m.size()), .records = 600};
+  EXPECT_TRUE(check([](Node&, Node&, Node&) {}, table));
+  if (bplus) {
+    says(check([](Node&, Node& next, Node&) { next.left = kNoPage; }, table), "left sibling");
+    says(check([](Node& leaf, Node&, Node&) { leaf.right = leaf.offset; }, table), "right sibling");
+  }
+  says(check([](Node&, Node&, Node& root) { root.kids[1] = root.kids[0]; }, table), "reached twice");
+  says(check([](Node&, Node&, Node&) {}, {.entries = int64_t(m.size()) + 1}), "the table gives it");
+  says(check([](Node&, Node&, Node&) {}, {.records = 599}), "not in a table of 599");
+  says(check([](Node& leaf, Node&, Node&) { leaf.recs[1] = leaf.recs[0]; }, table), "has two entries");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Trees,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "xbase_engine/tests/EngineTestUtil.h"
+#include "xbase_engine/tests/OrderShape.h"
 
 using namespace xbetest;
 
@@ -81,6 +82,12 @@ class XbeIndexFiles : public ::testing::Test {
   // Opens T shared with the kind's order; false when that fails.
   bool OpenIndexed(const IndexKind& k) {
     return Open(k.type) > 0 && (!k.file || xb_IndexOpen(dir.File(k.file).c_str()) > 0);
+  }
+  // The pages of the kind's order as the writers left them, against a table
+  // of n records that each have a key.
+  ::testing::AssertionResult SoundOrder(const IndexKind& k, int n) {
+    const std::string path = dir.File(k.file ? k.file : k.type == XB_TYPE_FOX ? "T.CDX" : "T.NSX");
+    return TextOrdersSound(path, n);
   }
   static std::vector<std::string> WalkNames() {
     std::vector<std::string> out;
@@ -432,6 +439,7 @@ TEST_F(XbeIndexFiles, TwoProcessesWritingOneIndexedTableLoseNoKey) {
       waitpid(pid, &status, 0);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+    EXPECT_TRUE(SoundOrder(k, 2 * kEach));
     ASSERT_TRUE(OpenIndexed(k));
     EXPECT_EQ(xb_RecCount(), 2 * kEach);
     // The order holds every record once, under its name, in order.
@@ -552,6 +560,7 @@ TEST_F(XbeIndexFiles, ReadersWalkInOrderWhileAnotherProcessGrowsTheTrees) {
     EXPECT_GT(walks, 1);
     EXPECT_EQ(xb_RecCount(), 1501);
     xb_Close();
+    EXPECT_TRUE(SoundOrder(k, 1501));
   }
 }
 

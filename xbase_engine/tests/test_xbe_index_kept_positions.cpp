@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "xbase_engine/tests/EngineTestUtil.h"
+#include "xbase_engine/tests/OrderShape.h"
 
 using namespace xbetest;
 
@@ -198,6 +199,10 @@ TEST_P(KeptPositions, EveryMoveSeesTheChangesMadeSinceTheLastOne) {
   walked.clear();
   for (xb_GoBottom(); !xb_Bof() && walked.size() <= expect.size(); xb_Skip(-1)) walked.insert(walked.begin(), xb_RecNo());
   EXPECT_EQ(walked, expect);
+  // The pages as the changes left them.
+  const short type = GetParam().type;
+  EXPECT_TRUE(TextOrdersSound(
+      dir.File(type == XB_TYPE_NTX ? "BYNAME.NTX" : type == XB_TYPE_FOX ? "T.CDX" : "T.NSX"), int(keyOf.size())));
 }
 
 class KeptLanding : public KeptPositions {};

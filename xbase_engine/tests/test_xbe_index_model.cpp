@@ -16,6 +16,7 @@
 
 #include "xbase_engine/index/IndexFile.h"
 #include "xbase_engine/tests/EngineTestUtil.h"
+#include "xbase_engine/tests/OrderShape.h"
 
 using namespace xbetest;
 
@@ -319,11 +320,30 @@ class IndexModel : public ::testing::TestWithParam<Kind> {
     });
   }
 
-  // Every order against the model: walks, strides, seeks; positions when
-  // nothing is hidden. Optionally within a random scope, or flipped.
+  // The pages of every order as the files hold them, against the table.
+  void VerifyShapes() {
+    auto facts = [&](const xbe::idx::Order& x) {
+      for (const OrderDef& o : kOrders) {
+        if (x.name != o.tag) continue;
+        return OrderFacts{o.numeric ? 'N' : 'C', int64_t(m.EntriesOf(o).size()), uint32_t(m.recs.size())};
+      }
+      ADD_FAILURE() << "an order the test did not make: " << x.name;
+      return OrderFacts{};
+    };
+    if (K().ext) {
+      for (const OrderDef& o : kOrders) EXPECT_TRUE(IndexFileIsSound(FileOf(o), facts));
+    } else {
+      EXPECT_TRUE(IndexFileIsSound(ProductionIndex(), facts));
+    }
+  }
+
+  // Every order against the model: its pages, walks, strides, seeks;
+  // positions when nothing is hidden. Optionally within a random scope, or
+  // flipped.
   void Verify(const char* stage, bool filter, bool scoped = false, bool flipped = false) {
     SCOPED_TRACE(std::string(stage) + (filter ? " (filter)" : "") + (scoped ? " (scope)" : "") +
                  (flipped ? " (flipped)" : ""));
+    VerifyShapes();
     if (filter) {
       ASSERT_TRUE(xb_SetFilter("NUM % 3 <> 0"));
     }
@@ -504,13 +524,13 @@ class IndexModel : public ::testing::TestWithParam<Kind> {
                                          << show(want);
   }
 
+  std::string ProductionIndex() { return dir.File(K().type == XB_TYPE_FOX ? "T.CDX" : "T.NSX"); }
+
   // Levels of the order's tree as its file holds it.
   size_t Depth(const OrderDef& o) {
     using namespace xbe::idx;
-    const std::string path = K().ext ? FileOf(o) : dir.File(K().type == XB_TYPE_FOX ? "T.CDX" : "T.NSX");
-    auto f = IndexFile::Open(path, false);
-    f->bind = [](Order& x) { x.fmt.type = 'C'; };
-    f->Refresh();
+    const std::string path = K().ext ? FileOf(o) : ProductionIndex();
+    auto f = OpenIndexAsItIs(path);
     return f->Read(0, [&] {
       for (auto& x : f->Orders()) {
         if (K().ext || x->name == o.tag) {

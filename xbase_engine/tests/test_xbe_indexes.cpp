@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "xbase_engine/tests/EngineTestUtil.h"
+#include "xbase_engine/tests/OrderShape.h"
 
 using namespace xbetest;
 
@@ -46,6 +47,12 @@ class XbeIndexes : public ::testing::Test {
     std::vector<int> out;
     for (xb_GoTop(); !xb_Eof() && out.size() < 100000; xb_Skip(1)) out.push_back(xb_RecNo());
     return out;
+  }
+  // The pages of the order BYNAME as the file holds them, against a table
+  // of n records that each have a key.
+  ::testing::AssertionResult SoundByName(short type, int n) {
+    const char* file = type == XB_TYPE_NTX ? "BYNAME.NTX" : type == XB_TYPE_FOX ? "T.CDX" : "T.NSX";
+    return TextOrdersSound(dir.File(file), n);
   }
   static std::vector<int> WalkBack() {
     std::vector<int> out;
@@ -112,6 +119,7 @@ TEST_P(XbeIndexKinds, UpkeepFollowsReplaceAppendDeleteAndPack) {
   names[1] = "AB";
   xb_Commit();
   EXPECT_EQ(Walk(), ByName(names));
+  EXPECT_TRUE(SoundByName(GetParam().type, int(names.size())));
   // Deleted records hidden from ordered moves, kept by Pack's rebuild.
   xb_SetDeleted(1);
   xb_Go(ByName(names)[0]);
@@ -123,6 +131,7 @@ TEST_P(XbeIndexKinds, UpkeepFollowsReplaceAppendDeleteAndPack) {
   xb_SetDeleted(0);
   names.erase(names.begin() + (ByName(names)[0] - 1));
   EXPECT_EQ(Walk(), ByName(names));
+  EXPECT_TRUE(SoundByName(GetParam().type, int(names.size())));
   ASSERT_EQ(xb_Zap(), 1);
   EXPECT_TRUE(Walk().empty());
   xb_GoTop();

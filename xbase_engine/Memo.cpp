@@ -90,7 +90,7 @@ MemoFile::MemoFile(const std::string& path, MemoKind kind, bool writable)
   if (!ReadAt(fd_.Get(), h, sizeof h, 0)) throw XbError("Memo file header cut short: " + path);
   switch (kind_) {
     case MemoKind::Fpt: {
-      blockSize_ = uint32_t(h[6]) << 8 | h[7];
+      blockSize_ = sys::ReadBe16(h + 6);
       if (blockSize_ == 0) throw XbError("Memo file with block size 0: " + path);
       break;
     }
@@ -113,8 +113,7 @@ void MemoFile::Create(const std::string& path, MemoKind kind, int blockSize) {
     bs = bs / 32 * 32;
     const uint32_t first = (512 + bs - 1) / bs;
     WriteBe32(h.data(), first);
-    h[6] = uint8_t(bs >> 8);
-    h[7] = uint8_t(bs);
+    sys::WriteBe16(h.data() + 6, uint16_t(bs));
   } else {
     WriteLe32(h.data(), 1);
     h[16] = 0x03;

@@ -22,12 +22,25 @@ std::int16_t TXbConnection::Use(const TXbServerOpenRequest& Request, TXbServerOp
   Answer = TXbServerOpenAnswer();
   String reply;
   try {
-    const String payload = P255(Request.DatabaseName) + P255(ExtractFileName(Request.TableName)) +
-                           P1(D(Request.OpenMode)) + P1(D(Request.TableType)) + P255(Request.Password) +
-                           YN(Request.TurboRead) + P255(Request.IndexName) + H4(Request.Epoch) +
-                           H4(Request.DateFormat) + H4(Request.MemoBlockSize) + YN(Request.Deleted) +
-                           YN(Request.Century) + YN(Request.SoftSeek) + YN(Request.Exact) +
-                           YN(Request.OEMTranslate) + YN(Request.EnvironmentApplied) + P1(D(Request.CommitLevel));
+    namespace at = xbproto::open_request;
+    String payload;
+    Put(payload, at::Database, Request.DatabaseName);
+    Put(payload, at::File, ExtractFileName(Request.TableName));
+    Put(payload, at::Mode, D(Request.OpenMode));
+    Put(payload, at::Type, D(Request.TableType));
+    Put(payload, at::Password, Request.Password);
+    Put(payload, at::TurboRead, YN(Request.TurboRead));
+    Put(payload, at::IndexName, Request.IndexName);
+    Put(payload, at::Epoch, H4(Request.Epoch));
+    Put(payload, at::DateFormat, H4(Request.DateFormat));
+    Put(payload, at::MemoBlockSize, H4(Request.MemoBlockSize));
+    Put(payload, at::Deleted, YN(Request.Deleted));
+    Put(payload, at::Century, YN(Request.Century));
+    Put(payload, at::SoftSeek, YN(Request.SoftSeek));
+    Put(payload, at::Exact, YN(Request.Exact));
+    Put(payload, at::Translate, YN(Request.OEMTranslate));
+    Put(payload, at::EnvironmentApplied, YN(Request.EnvironmentApplied));
+    Put(payload, at::CommitLevel, D(Request.CommitLevel));
     reply = Exchange(xbproto::Open.text, payload);
   } catch (const ELostExchange&) {
     return 0;

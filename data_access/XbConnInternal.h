@@ -9,6 +9,7 @@
 #include "class_library/core/SysUtils.h"
 #include "data_access/XbConn.h"
 #include "data_access/XbProtocol.h"
+#include "platform/system/HexDigits.h"
 
 namespace xbconn {
 
@@ -21,9 +22,19 @@ inline String Pad(const String& Text, std::size_t Width) {
   out.append(Width - Text.size(), ' ');
   return out;
 }
-inline String P255(const String& Text) { return Pad(Text, 255); }
-inline String P10(const String& Text) { return Pad(Text, 10); }
-inline String P1(const String& Text) { return Pad(Text, 1); }
+// Text, padded to its slot's width, in its slot of Payload (which grows to
+// hold it).
+inline void Put(String& Payload, xbproto::Slot At, const String& Text) {
+  if (Payload.size() < At.End()) Payload.resize(At.End(), ' ');
+  Payload.replace(At.at, At.width, Pad(Text, At.width));
+}
+// The start of every request about a file: its database and its name.
+inline String FileRequest(const String& Database, const String& File) {
+  String payload;
+  Put(payload, xbproto::file_request::Database, Database);
+  Put(payload, xbproto::file_request::File, File);
+  return payload;
+}
 
 inline String D(long long N) { return IntToStr(static_cast<std::int64_t>(N)); }
 // Upper-case hexadecimal, at least Digits of them; a negative 32-bit value
@@ -38,17 +49,8 @@ inline String YN(bool B) { return B ? "Y" : "N"; }
 inline std::int32_t Dec(const String& Reply) { return StrToInt(Reply); }
 inline std::int32_t TrimDec(const String& Reply) { return StrToInt(Trim(Reply)); }
 inline std::int32_t Hex(std::string_view Reply) {
-  if (Reply.empty() || Reply.size() > 8)
-    throw EConvertError("'" + String(Reply) + "' is not a valid integer value");
   std::uint32_t v = 0;
-  for (char c : Reply) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else throw EConvertError("'" + String(Reply) + "' is not a valid integer value");
-    v = (v << 4) | static_cast<std::uint32_t>(d);
-  }
+  if (!sys::ParseHex32(Reply, v)) throw EConvertError("'" + String(Reply) + "' is not a valid integer value");
   return static_cast<std::int32_t>(v);
 }
 inline std::int32_t TrimHex(const String& Reply) { return Hex(Trim(Reply)); }

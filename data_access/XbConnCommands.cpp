@@ -33,13 +33,8 @@ std::int16_t TXbConnection::UseEx(const String& FileName, const String& Alias, i
   String reply;
   try {
     namespace at = xbproto::use_request;
-    String payload;
-    Put(payload, at::File, FileName);
-    Put(payload, at::Alias, Alias);
-    Put(payload, at::Mode, D(OpenMode));
-    Put(payload, at::Type, D(TableType));
-    Put(payload, at::CommitLevel, D(CommitLevel));
-    reply = Exchange(xbproto::UseEx.text, payload);
+    reply = Exchange(xbproto::UseEx.text, Fields({{at::File, FileName}, {at::Alias, Alias}, {at::Mode, D(OpenMode)},
+                                                  {at::Type, D(TableType)}, {at::CommitLevel, D(CommitLevel)}}));
   } catch (const ELostExchange&) {
     return 0;
   } catch (...) {
@@ -252,9 +247,7 @@ void TXbConnection::PutRecord(const void* Image, std::int32_t Size) {
 void TXbConnection::Replace(const String& Field, int Type, const void* Data) {
   sendStream_.Clear();
   try {
-    String head;
-    Put(head, xbproto::replace_request::Field, Field);
-    Put(head, xbproto::replace_request::Type, H4(Type));
+    const String head = Fields({{xbproto::replace_request::Field, Field}, {xbproto::replace_request::Type, H4(Type)}});
     sendStream_.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
     switch (Type) {
       case 1: {  // a 16-bit whole number, sent widened to 4 bytes
@@ -292,9 +285,7 @@ void TXbConnection::Replace(const String& Field, int Type, const void* Data) {
 std::int32_t TXbConnection::PutBlob(const String& Field, const void* Data, std::int32_t Length) {
   return Guard("PutBlob", 0, [&] {
     sendStream_.Clear();
-    String head;
-    Put(head, xbproto::blob_request::Field, Field);
-    Put(head, xbproto::blob_request::Length, H8(Length));
+    const String head = Fields({{xbproto::blob_request::Field, Field}, {xbproto::blob_request::Length, H8(Length)}});
     sendStream_.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
     if (Length > 0) sendStream_.WriteBuffer(Data, Length);
     ClientStreamSendReceive(xbproto::BlobData.text);
@@ -361,14 +352,8 @@ void TXbConnection::Unlock(std::int32_t RecNo) {
 int TXbConnection::Index(const String& FileName, const String& Expression, int Option, bool Descending,
                          const String& Condition) {
   try {
-    namespace at = xbproto::index_request;
-    String payload;
-    Put(payload, at::File, FileName);
-    Put(payload, at::Expression, Expression);
-    Put(payload, at::Option, D(Option));
-    Put(payload, at::Descending, YN(Descending));
-    Put(payload, at::Condition, Condition);
-    return Dec(Exchange(xbproto::Index.text, payload));
+    return Dec(Exchange(xbproto::Index.text, IndexRequest(xbproto::index_request, FileName, String(), Expression,
+                                                          Option, Descending, Condition)));
   } catch (...) {
     return 0;
   }
@@ -377,15 +362,8 @@ int TXbConnection::Index(const String& FileName, const String& Expression, int O
 int TXbConnection::IndexTag(const String& FileName, const String& TagName, const String& Expression, int Option,
                             bool Descending, const String& Condition) {
   try {
-    namespace at = xbproto::tag_request;
-    String payload;
-    Put(payload, at::File, FileName);
-    Put(payload, at::TagName, TagName);
-    Put(payload, at::Expression, Expression);
-    Put(payload, at::Option, D(Option));
-    Put(payload, at::Descending, YN(Descending));
-    Put(payload, at::Condition, Condition);
-    return Dec(Exchange(xbproto::IndexTag.text, payload));
+    return Dec(Exchange(xbproto::IndexTag.text, IndexRequest(xbproto::tag_request, FileName, TagName, Expression,
+                                                             Option, Descending, Condition)));
   } catch (...) {
     return 0;
   }
@@ -465,12 +443,10 @@ bool TXbConnection::SetScope(const String* Low, const String* High) {
     const String low = Low ? *Low : String();
     const String high = High ? *High : String();
     namespace at = xbproto::scope_request;
-    String payload;
-    Put(payload, at::LowLength, H4(static_cast<std::int32_t>(low.size())));
-    Put(payload, at::HighLength, H4(static_cast<std::int32_t>(high.size())));
-    Put(payload, at::Low, low);
-    Put(payload, at::High, high);
-    return YesAnswer(Exchange(xbproto::SetScope.text, payload));
+    return YesAnswer(Exchange(xbproto::SetScope.text, Fields({{at::LowLength, H4(static_cast<std::int32_t>(low.size()))},
+                                                              {at::HighLength, H4(static_cast<std::int32_t>(high.size()))},
+                                                              {at::Low, low},
+                                                              {at::High, high}})));
   });
 }
 
@@ -530,12 +506,8 @@ bool TXbConnection::CreateExec() {
 void TXbConnection::CreateField(const String& Name, const String& Type, int Width, int Decimals) {
   GuardVoid("CreateField", [&] {
     namespace at = xbproto::field_request;
-    String payload;
-    Put(payload, at::Name, Name);
-    Put(payload, at::Type, Type);
-    Put(payload, at::Width, D(Width));
-    Put(payload, at::Decimals, D(Decimals));
-    Exchange(xbproto::CreateField.text, payload);
+    Exchange(xbproto::CreateField.text,
+             Fields({{at::Name, Name}, {at::Type, Type}, {at::Width, D(Width)}, {at::Decimals, D(Decimals)}}));
   });
 }
 

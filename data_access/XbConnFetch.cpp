@@ -23,24 +23,23 @@ std::int16_t TXbConnection::Use(const TXbServerOpenRequest& Request, TXbServerOp
   String reply;
   try {
     namespace at = xbproto::open_request;
-    String payload;
-    Put(payload, at::Database, Request.DatabaseName);
-    Put(payload, at::File, ExtractFileName(Request.TableName));
-    Put(payload, at::Mode, D(Request.OpenMode));
-    Put(payload, at::Type, D(Request.TableType));
-    Put(payload, at::Password, Request.Password);
-    Put(payload, at::TurboRead, YN(Request.TurboRead));
-    Put(payload, at::IndexName, Request.IndexName);
-    Put(payload, at::Epoch, H4(Request.Epoch));
-    Put(payload, at::DateFormat, H4(Request.DateFormat));
-    Put(payload, at::MemoBlockSize, H4(Request.MemoBlockSize));
-    Put(payload, at::Deleted, YN(Request.Deleted));
-    Put(payload, at::Century, YN(Request.Century));
-    Put(payload, at::SoftSeek, YN(Request.SoftSeek));
-    Put(payload, at::Exact, YN(Request.Exact));
-    Put(payload, at::Translate, YN(Request.OEMTranslate));
-    Put(payload, at::EnvironmentApplied, YN(Request.EnvironmentApplied));
-    Put(payload, at::CommitLevel, D(Request.CommitLevel));
+    const String payload = Fields({{at::Database, Request.DatabaseName},
+                                   {at::File, ExtractFileName(Request.TableName)},
+                                   {at::Mode, D(Request.OpenMode)},
+                                   {at::Type, D(Request.TableType)},
+                                   {at::Password, Request.Password},
+                                   {at::TurboRead, YN(Request.TurboRead)},
+                                   {at::IndexName, Request.IndexName},
+                                   {at::Epoch, H4(Request.Epoch)},
+                                   {at::DateFormat, H4(Request.DateFormat)},
+                                   {at::MemoBlockSize, H4(Request.MemoBlockSize)},
+                                   {at::Deleted, YN(Request.Deleted)},
+                                   {at::Century, YN(Request.Century)},
+                                   {at::SoftSeek, YN(Request.SoftSeek)},
+                                   {at::Exact, YN(Request.Exact)},
+                                   {at::Translate, YN(Request.OEMTranslate)},
+                                   {at::EnvironmentApplied, YN(Request.EnvironmentApplied)},
+                                   {at::CommitLevel, D(Request.CommitLevel)}});
     reply = Exchange(xbproto::Open.text, payload);
   } catch (const ELostExchange&) {
     return 0;

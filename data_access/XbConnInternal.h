@@ -3,6 +3,8 @@
 // TXbConnection. Not for use outside the connection.
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <string_view>
 #include <system_error>
 
@@ -22,18 +24,19 @@ inline String Pad(const String& Text, std::size_t Width) {
   out.append(Width - Text.size(), ' ');
   return out;
 }
-// Text, padded to its slot's width, in its slot of Payload (which grows to
-// hold it).
-inline void Put(String& Payload, xbproto::Slot At, const String& Text) {
-  if (Payload.size() < At.End()) Payload.resize(At.End(), ' ');
-  Payload.replace(At.at, At.width, Pad(Text, At.width));
+// A request made of fields, each text padded to the width of its slot.
+inline String Fields(std::initializer_list<std::pair<xbproto::Slot, String>> Parts) {
+  String payload;
+  for (const auto& part : Parts) {
+    const xbproto::Slot at = part.first;
+    if (payload.size() < at.End()) payload.resize(at.End(), ' ');
+    payload.replace(at.at, at.width, Pad(part.second, at.width));
+  }
+  return payload;
 }
 // The start of every request about a file: its database and its name.
 inline String FileRequest(const String& Database, const String& File) {
-  String payload;
-  Put(payload, xbproto::file_request::Database, Database);
-  Put(payload, xbproto::file_request::File, File);
-  return payload;
+  return Fields({{xbproto::file_request::Database, Database}, {xbproto::file_request::File, File}});
 }
 
 inline String D(long long N) { return IntToStr(static_cast<std::int64_t>(N)); }
@@ -44,6 +47,12 @@ inline String H1(std::int32_t N) { return H(N, 1); }
 inline String H4(std::int32_t N) { return H(N, 4); }
 inline String H8(std::int32_t N) { return H(N, 8); }
 inline String YN(bool B) { return B ? "Y" : "N"; }
+// An Index or IndexTag request (At: which of the two).
+inline String IndexRequest(const xbproto::IndexLayout& At, const String& FileName, const String& TagName,
+                           const String& Expression, int Option, bool Descending, const String& Condition) {
+  return Fields({{At.File, FileName}, {At.TagName, TagName}, {At.Expression, Expression}, {At.Option, D(Option)},
+                 {At.Descending, YN(Descending)}, {At.Condition, Condition}});
+}
 
 // Reply conversions; a reply that does not convert raises EConvertError.
 inline std::int32_t Dec(const String& Reply) { return StrToInt(Reply); }

@@ -184,24 +184,23 @@ inline constexpr Slot Type = After(Mode, 1);
 inline constexpr Slot CommitLevel = After(Type, 1);
 }  // namespace use_request
 
-// Index: a new index file over an expression.
-namespace index_request {
-inline constexpr Slot File{0, LongText};
-inline constexpr Slot Expression = After(File, LongText);
-inline constexpr Slot Option = After(Expression, ShortText);  // decimal
-inline constexpr Slot Descending = After(Option, 1);         // Y or N
-inline constexpr Slot Condition = After(Descending, LongText);
-}  // namespace index_request
-
-// IndexTag: a new tag of an index file.
-namespace tag_request {
-inline constexpr Slot File{0, LongText};
-inline constexpr Slot TagName = After(File, LongText);
-inline constexpr Slot Expression = After(TagName, LongText);
-inline constexpr Slot Option = After(Expression, ShortText);  // decimal
-inline constexpr Slot Descending = After(Option, 1);         // Y or N
-inline constexpr Slot Condition = After(Descending, LongText);
-}  // namespace tag_request
+// Index and IndexTag: a new index file, or a new tag of one. Only a tag has
+// a name; in the request for an index file its slot is empty.
+struct IndexLayout {
+  Slot File, TagName, Expression, Option, Descending, Condition;
+};
+constexpr IndexLayout MakeIndexLayout(std::size_t tagNameWidth) {
+  IndexLayout l{};
+  l.File = Slot{0, LongText};
+  l.TagName = After(l.File, tagNameWidth);
+  l.Expression = After(l.TagName, LongText);
+  l.Option = After(l.Expression, ShortText);  // decimal
+  l.Descending = After(l.Option, 1);          // Y or N
+  l.Condition = After(l.Descending, LongText);
+  return l;
+}
+inline constexpr IndexLayout index_request = MakeIndexLayout(0);
+inline constexpr IndexLayout tag_request = MakeIndexLayout(LongText);
 
 // CreateNew: a file request, then the table type in hexadecimal (one digit
 // or more) and the field count in eight.

@@ -536,12 +536,12 @@ void Server::RecordReadCommands(std::vector<Command>& into) {
         xb_CloseIndexes(); return Text("");
        }},
       {xbproto::Index, Area::Current, [](Server& sv, Session&, const std::string& p) -> Reply {
-    namespace at = xbproto::index_request;
-    const std::string path = sv.Confine(std::string(), Field(p, at::File));
+    const auto& at = xbproto::index_request;
+    const std::string path = sv.Confine(std::string(), Field(p, at.File));
     if (path.empty()) return Text("0");
-    const std::string cond = Field(p, at::Condition);
-    return Text(Dec(xb_Index(path.c_str(), Field(p, at::Expression).c_str(), cond.empty() ? nullptr : cond.c_str(),
-                             Flag(IntAt(p, at::Option) != 0), Flag(Yes(p, at::Descending)))));
+    const std::string cond = Field(p, at.Condition);
+    return Text(Dec(xb_Index(path.c_str(), Field(p, at.Expression).c_str(), cond.empty() ? nullptr : cond.c_str(),
+                             Flag(IntAt(p, at.Option) != 0), Flag(Yes(p, at.Descending)))));
     
        }},
   });
@@ -645,14 +645,14 @@ void Server::SettingCommands(std::vector<Command>& into) {
     
        }},
       {xbproto::IndexTag, Area::Current, [](Server& sv, Session&, const std::string& p) -> Reply {
-    namespace at = xbproto::tag_request;
-    const std::string file = Field(p, at::File);
+    const auto& at = xbproto::tag_request;
+    const std::string file = Field(p, at.File);
     const std::string path = file.empty() ? std::string() : sv.Confine(std::string(), file);
     if (!file.empty() && path.empty()) return Text("0");
-    const std::string cond = Field(p, at::Condition);
-    return Text(Dec(xb_IndexTag(path.empty() ? nullptr : path.c_str(), Field(p, at::TagName).c_str(),
-                                cond.empty() ? nullptr : cond.c_str(), Flag(IntAt(p, at::Option) != 0),
-                                Flag(Yes(p, at::Descending)), Field(p, at::Expression).c_str())));
+    const std::string cond = Field(p, at.Condition);
+    return Text(Dec(xb_IndexTag(path.empty() ? nullptr : path.c_str(), Field(p, at.TagName).c_str(),
+                                cond.empty() ? nullptr : cond.c_str(), Flag(IntAt(p, at.Option) != 0),
+                                Flag(Yes(p, at.Descending)), Field(p, at.Expression).c_str())));
     
        }},
       {xbproto::SetPassword, Area::Current, [](Server&, Session&, const std::string& p) -> Reply {

@@ -50,10 +50,7 @@ TEST(Endian, WritesOnlyTheirOwnBytesAndReadBack) {
 
   buf.fill(0x5A);
   WriteBe16(buf.data() + 1, 0x4000);
-  EXPECT_EQ(buf[0], 0x5A);
-  EXPECT_EQ(buf[1], 0x40);
-  EXPECT_EQ(buf[2], 0x00);
-  EXPECT_EQ(buf[3], 0x5A);
+  EXPECT_EQ((std::array<uint8_t, 4>{buf[0], buf[1], buf[2], buf[3]}), (std::array<uint8_t, 4>{0x5A, 0x40, 0x00, 0x5A}));
   EXPECT_EQ(ReadBe16(buf.data() + 1), 0x4000u);
 
   buf.fill(0x5A);

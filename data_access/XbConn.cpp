@@ -8,9 +8,7 @@
 #include "class_library/loop/Application.h"
 #include "class_library/loop/Dialogs.h"
 #include "class_library/core/SysUtils.h"
-#include "data_access/XbDSet.h"
 #include "data_access/XbEnv.h"
-#include "data_access/XbSearch.h"
 #include "data_access/XbServerCursor.h"
 
 namespace {
@@ -170,13 +168,25 @@ void TXbConnection::Logout() {
 void TXbConnection::PollTimer() { FillReadStream(true); }
 
 void TXbConnection::CloseTables() {
-  TXbSearchObject search;
-  std::vector<TXbTable*> tables;
-  for (TComponent* c = search.FindFirst("TXbTable"); c; c = search.FindNext("TXbTable")) {
-    auto* table = dynamic_cast<TXbTable*>(c);
-    if (table && table->XbConnection() == this) tables.push_back(table);
+  // A copy: closing a table may change the registrations.
+  const std::vector<RegisteredTable> tables = tables_;
+  for (const RegisteredTable& t : tables) {
+    const bool stillHere = std::any_of(tables_.begin(), tables_.end(),
+                                       [&](const RegisteredTable& r) { return r.table == t.table; });
+    if (stillHere) t.table->CloseForConnection();
   }
-  for (TXbTable* t : tables) t->Close();
+}
+
+void TXbConnection::AttachTable(TComponent* Component, TXbConnectionTable* Table) {
+  if (!Component || !Table) return;
+  for (const RegisteredTable& r : tables_)
+    if (r.table == Table) return;
+  tables_.push_back({Component, Table});
+}
+
+void TXbConnection::DetachTable(TXbConnectionTable* Table) {
+  tables_.erase(std::remove_if(tables_.begin(), tables_.end(), [&](const RegisteredTable& r) { return r.table == Table; }),
+                tables_.end());
 }
 
 void TXbConnection::AttachEnv(TXbEnv* Env) {
@@ -192,8 +202,11 @@ void TXbConnection::ComponentNotification(TComponent* AComponent, TOperation Ope
   envs_.erase(std::remove_if(envs_.begin(), envs_.end(),
                              [&](TXbEnv* e) { return static_cast<TComponent*>(e) == AComponent; }),
               envs_.end());
-  if (auto* table = dynamic_cast<TXbTable*>(AComponent); table && table->XbConnection() == this)
-    table->SetXbConnection(nullptr);
+  // A table being freed has unregistered already; one only taken from its
+  // owner lets the connection go, as the connection no longer hears of it.
+  const auto it = std::find_if(tables_.begin(), tables_.end(),
+                               [&](const RegisteredTable& r) { return r.component == AComponent; });
+  if (it != tables_.end()) it->table->ReleaseConnection();
 }
 
 std::unique_ptr<TXbCursor> TXbConnection::NewCursor(int FetchCount) {

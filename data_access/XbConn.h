@@ -41,8 +41,22 @@
 #include "data_access/XbProtocol.h"
 #include "data_access/XbWin.h"
 
-class TXbTable;
 class TXbEnv;
+
+// A table that works through a connection. It registers itself with the
+// connection it names (AttachTable) and unregisters when it names another or
+// is freed (DetachTable), so the connection reaches its tables without
+// knowing their class.
+class TXbConnectionTable {
+public:
+  // The connection closes its tables.
+  virtual void CloseForConnection() = 0;
+  // The connection lets the table go: the table names no connection after it.
+  virtual void ReleaseConnection() = 0;
+
+protected:
+  ~TXbConnectionTable() = default;
+};
 
 using TSocketConnectionLoginEvent = std::function<void(TObject* Sender, bool LoginAccepted, const String& Msg)>;
 using TSocketConnectionErrorEvent = std::function<void(TObject* Sender, const String& Command, const String& Msg)>;
@@ -179,6 +193,11 @@ public:
   // session the settings it holds, once the session is open.
   void AttachEnv(TXbEnv* Env);
   void DetachEnv(TXbEnv* Env);
+  // The tables that name this connection; Component is the table as a
+  // component (compared by address when it is removed).
+  void AttachTable(TComponent* Component, TXbConnectionTable* Table);
+  void DetachTable(TXbConnectionTable* Table);
+  std::size_t TableCount() const { return tables_.size(); }
   // The login substitution (each byte 30..129 moved, the others kept).
   static String Substitute(const String& Text);
 
@@ -381,4 +400,9 @@ private:
   std::deque<Notice> notices_;
   std::size_t heldNoticeBytes_ = 0;
   std::vector<TXbEnv*> envs_;
+  struct RegisteredTable {
+    TComponent* component;
+    TXbConnectionTable* table;
+  };
+  std::vector<RegisteredTable> tables_;
 };

@@ -24,7 +24,7 @@ void TXbConnection::SendOnly(const String& Command, const String& Payload) {
 bool TXbConnection::FileExists(const String& DatabaseName, const String& Path) {
   return Guard("FileExists", false, [&] {
     if (DatabaseName.empty() || Path.empty()) return false;
-    return YesAnswer(Exchange(xbproto::FileExists.text, P255(DatabaseName) + P255(ExtractFileName(Path))));
+    return YesAnswer(Exchange(xbproto::FileExists.text, FileRequest(DatabaseName, ExtractFileName(Path))));
   });
 }
 
@@ -32,7 +32,9 @@ std::int16_t TXbConnection::UseEx(const String& FileName, const String& Alias, i
                                   int CommitLevel) {
   String reply;
   try {
-    reply = Exchange(xbproto::UseEx.text, P255(FileName) + P255(Alias) + P1(D(OpenMode)) + P1(D(TableType)) + P1(D(CommitLevel)));
+    namespace at = xbproto::use_request;
+    reply = Exchange(xbproto::UseEx.text, Fields({{at::File, FileName}, {at::Alias, Alias}, {at::Mode, D(OpenMode)},
+                                                  {at::Type, D(TableType)}, {at::CommitLevel, D(CommitLevel)}}));
   } catch (const ELostExchange&) {
     return 0;
   } catch (...) {
@@ -153,7 +155,7 @@ std::int32_t TXbConnection::SetEpoch(int Year) {
 
 std::int32_t TXbConnection::SetMemoBlockSize(int Size) {
   if (!Active()) return 0;
-  return Guard("SetMemoBlockSize", 0, [&] { return Hex(Exchange(xbproto::SetMemoBlockSize.text, P10(D(Size)))); });
+  return Guard("SetMemoBlockSize", 0, [&] { return Hex(Exchange(xbproto::SetMemoBlockSize.text, Pad(D(Size), xbproto::ShortText))); });
 }
 
 // ---- moving -------------------------------------------------------------------------------------
@@ -245,7 +247,7 @@ void TXbConnection::PutRecord(const void* Image, std::int32_t Size) {
 void TXbConnection::Replace(const String& Field, int Type, const void* Data) {
   sendStream_.Clear();
   try {
-    String head = P10(Field) + Pad(H4(Type), 4);
+    const String head = Fields({{xbproto::replace_request::Field, Field}, {xbproto::replace_request::Type, H4(Type)}});
     sendStream_.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
     switch (Type) {
       case 1: {  // a 16-bit whole number, sent widened to 4 bytes
@@ -283,7 +285,7 @@ void TXbConnection::Replace(const String& Field, int Type, const void* Data) {
 std::int32_t TXbConnection::PutBlob(const String& Field, const void* Data, std::int32_t Length) {
   return Guard("PutBlob", 0, [&] {
     sendStream_.Clear();
-    const String head = P10(Field) + H8(Length);
+    const String head = Fields({{xbproto::blob_request::Field, Field}, {xbproto::blob_request::Length, H8(Length)}});
     sendStream_.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
     if (Length > 0) sendStream_.WriteBuffer(Data, Length);
     ClientStreamSendReceive(xbproto::BlobData.text);
@@ -350,8 +352,8 @@ void TXbConnection::Unlock(std::int32_t RecNo) {
 int TXbConnection::Index(const String& FileName, const String& Expression, int Option, bool Descending,
                          const String& Condition) {
   try {
-    return Dec(Exchange(xbproto::Index.text, P255(FileName) + P255(Expression) + P10(D(Option)) + YN(Descending) +
-                                    P255(Condition)));
+    return Dec(Exchange(xbproto::Index.text, IndexRequest(xbproto::index_request, FileName, String(), Expression,
+                                                          Option, Descending, Condition)));
   } catch (...) {
     return 0;
   }
@@ -360,8 +362,8 @@ int TXbConnection::Index(const String& FileName, const String& Expression, int O
 int TXbConnection::IndexTag(const String& FileName, const String& TagName, const String& Expression, int Option,
                             bool Descending, const String& Condition) {
   try {
-    return Dec(Exchange(xbproto::IndexTag.text, P255(FileName) + P255(TagName) + P255(Expression) + P10(D(Option)) + YN(Descending) +
-                                    P255(Condition)));
+    return Dec(Exchange(xbproto::IndexTag.text, IndexRequest(xbproto::tag_request, FileName, TagName, Expression,
+                                                             Option, Descending, Condition)));
   } catch (...) {
     return 0;
   }
@@ -371,7 +373,7 @@ int TXbConnection::IndexOpen(const String& FileName) {
   // As with every other file command, the server is sent the file name part:
   // the table's directory is a place on this machine, not on the server.
   return Guard("IndexOpen", 0,
-               [&] { return TrimDec(Exchange(xbproto::IndexOpen.text, P255(databaseName_) + P255(ExtractFileName(FileName)))); });
+               [&] { return TrimDec(Exchange(xbproto::IndexOpen.text, FileRequest(databaseName_, ExtractFileName(FileName)))); });
 }
 
 void TXbConnection::CloseIndexes() {
@@ -440,9 +442,11 @@ bool TXbConnection::SetScope(const String* Low, const String* High) {
   return Guard("SetScope", false, [&] {
     const String low = Low ? *Low : String();
     const String high = High ? *High : String();
-    return YesAnswer(
-        Exchange(xbproto::SetScope.text, H4(static_cast<std::int32_t>(low.size())) + H4(static_cast<std::int32_t>(high.size())) +
-                             P255(low) + P255(high)));
+    namespace at = xbproto::scope_request;
+    return YesAnswer(Exchange(xbproto::SetScope.text, Fields({{at::LowLength, H4(static_cast<std::int32_t>(low.size()))},
+                                                              {at::HighLength, H4(static_cast<std::int32_t>(high.size()))},
+                                                              {at::Low, low},
+                                                              {at::High, high}})));
   });
 }
 
@@ -500,7 +504,11 @@ bool TXbConnection::CreateExec() {
 }
 
 void TXbConnection::CreateField(const String& Name, const String& Type, int Width, int Decimals) {
-  GuardVoid("CreateField", [&] { Exchange(xbproto::CreateField.text, P10(Name) + P10(Type) + P10(D(Width)) + P10(D(Decimals))); });
+  GuardVoid("CreateField", [&] {
+    namespace at = xbproto::field_request;
+    Exchange(xbproto::CreateField.text,
+             Fields({{at::Name, Name}, {at::Type, Type}, {at::Width, D(Width)}, {at::Decimals, D(Decimals)}}));
+  });
 }
 
 std::int16_t TXbConnection::CreateNew(const String& DatabaseName, const String& FileName, int TableType,
@@ -510,7 +518,7 @@ std::int16_t TXbConnection::CreateNew(const String& DatabaseName, const String& 
   constexpr std::int16_t kFailed = static_cast<std::int16_t>(0x8000);
   const std::int16_t area = Guard("CreateNew", kFailed, [&] {
     return static_cast<std::int16_t>(TrimDec(Exchange(
-        xbproto::CreateNew.text, P255(DatabaseName) + P255(ExtractFileName(FileName)) + H1(TableType) + H8(FieldCount))));
+        xbproto::CreateNew.text, FileRequest(DatabaseName, ExtractFileName(FileName)) + H1(TableType) + H8(FieldCount))));
   });
   return area == 0 ? kFailed : area;
 }

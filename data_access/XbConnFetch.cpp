@@ -22,12 +22,24 @@ std::int16_t TXbConnection::Use(const TXbServerOpenRequest& Request, TXbServerOp
   Answer = TXbServerOpenAnswer();
   String reply;
   try {
-    const String payload = P255(Request.DatabaseName) + P255(ExtractFileName(Request.TableName)) +
-                           P1(D(Request.OpenMode)) + P1(D(Request.TableType)) + P255(Request.Password) +
-                           YN(Request.TurboRead) + P255(Request.IndexName) + H4(Request.Epoch) +
-                           H4(Request.DateFormat) + H4(Request.MemoBlockSize) + YN(Request.Deleted) +
-                           YN(Request.Century) + YN(Request.SoftSeek) + YN(Request.Exact) +
-                           YN(Request.OEMTranslate) + YN(Request.EnvironmentApplied) + P1(D(Request.CommitLevel));
+    namespace at = xbproto::open_request;
+    const String payload = Fields({{at::Database, Request.DatabaseName},
+                                   {at::File, ExtractFileName(Request.TableName)},
+                                   {at::Mode, D(Request.OpenMode)},
+                                   {at::Type, D(Request.TableType)},
+                                   {at::Password, Request.Password},
+                                   {at::TurboRead, YN(Request.TurboRead)},
+                                   {at::IndexName, Request.IndexName},
+                                   {at::Epoch, H4(Request.Epoch)},
+                                   {at::DateFormat, H4(Request.DateFormat)},
+                                   {at::MemoBlockSize, H4(Request.MemoBlockSize)},
+                                   {at::Deleted, YN(Request.Deleted)},
+                                   {at::Century, YN(Request.Century)},
+                                   {at::SoftSeek, YN(Request.SoftSeek)},
+                                   {at::Exact, YN(Request.Exact)},
+                                   {at::Translate, YN(Request.OEMTranslate)},
+                                   {at::EnvironmentApplied, YN(Request.EnvironmentApplied)},
+                                   {at::CommitLevel, D(Request.CommitLevel)}});
     reply = Exchange(xbproto::Open.text, payload);
   } catch (const ELostExchange&) {
     return 0;

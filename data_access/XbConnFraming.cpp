@@ -1,7 +1,6 @@
 // TXbConnection: request and reply frames, compression of payloads, and the
 // notifications the server sends between and before replies.
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "data_access/IntCrypt.h"
 #include "data_access/XbConn.h"
 #include "data_access/XbProtocol.h"
+#include "platform/system/HexDigits.h"
 #include "xbase_crypt/XbCryptEnvelope.h"
 
 namespace {
@@ -19,33 +19,15 @@ namespace {
 // negative as a signed 32-bit number, are not a length.
 bool ParseLength(const char* p, std::int32_t& value) {
   std::uint32_t v = 0;
-  for (int i = 0; i < 8; ++i) {
-    const char c = p[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return false;
-    v = (v << 4) | static_cast<std::uint32_t>(d);
-  }
-  if (v > 0x7fffffffu) return false;
+  if (!sys::ParseHex32(std::string_view(p, 8), v) || v > 0x7fffffffu) return false;
   value = static_cast<std::int32_t>(v);
   return true;
 }
 
 // One group of 8 hex digits of a progress notice; 0 when missing or bad.
 std::int32_t ProgressNumber(const std::vector<char>& p, std::size_t at) {
-  if (p.size() < at + 8) return 0;
   std::uint32_t v = 0;
-  for (std::size_t i = at; i < at + 8; ++i) {
-    const char c = p[i];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return 0;
-    v = (v << 4) | static_cast<std::uint32_t>(d);
-  }
+  if (p.size() < at + 8 || !sys::ParseHex32(std::string_view(p.data() + at, 8), v)) return 0;
   return static_cast<std::int32_t>(v);
 }
 
@@ -271,7 +253,7 @@ namespace {
 // of a length, and a notice's kind once it has come.
 bool MayBeNotice(std::string_view Held) {
   for (std::size_t i = 0; i < 8 && i < Held.size(); ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(Held[i]))) return false;
+    if (sys::HexDigitValue(Held[i]) < 0) return false;
   if (Held.size() < 20) return true;
   const std::string_view kind = Held.substr(16, 4);
   return xbproto::NoticeProgress == kind || xbproto::NoticeMessage == kind || xbproto::NoticeShutdown == kind ||

@@ -3,12 +3,15 @@
 // TXbConnection. Not for use outside the connection.
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <string_view>
 #include <system_error>
 
 #include "class_library/core/SysUtils.h"
 #include "data_access/XbConn.h"
 #include "data_access/XbProtocol.h"
+#include "platform/system/HexDigits.h"
 
 namespace xbconn {
 
@@ -21,9 +24,20 @@ inline String Pad(const String& Text, std::size_t Width) {
   out.append(Width - Text.size(), ' ');
   return out;
 }
-inline String P255(const String& Text) { return Pad(Text, 255); }
-inline String P10(const String& Text) { return Pad(Text, 10); }
-inline String P1(const String& Text) { return Pad(Text, 1); }
+// A request made of fields, each text padded to the width of its slot.
+inline String Fields(std::initializer_list<std::pair<xbproto::Slot, String>> Parts) {
+  String payload;
+  for (const auto& part : Parts) {
+    const xbproto::Slot at = part.first;
+    if (payload.size() < at.End()) payload.resize(at.End(), ' ');
+    payload.replace(at.at, at.width, Pad(part.second, at.width));
+  }
+  return payload;
+}
+// The start of every request about a file: its database and its name.
+inline String FileRequest(const String& Database, const String& File) {
+  return Fields({{xbproto::file_request::Database, Database}, {xbproto::file_request::File, File}});
+}
 
 inline String D(long long N) { return IntToStr(static_cast<std::int64_t>(N)); }
 // Upper-case hexadecimal, at least Digits of them; a negative 32-bit value
@@ -33,22 +47,19 @@ inline String H1(std::int32_t N) { return H(N, 1); }
 inline String H4(std::int32_t N) { return H(N, 4); }
 inline String H8(std::int32_t N) { return H(N, 8); }
 inline String YN(bool B) { return B ? "Y" : "N"; }
+// An Index or IndexTag request (At: which of the two).
+inline String IndexRequest(const xbproto::IndexLayout& At, const String& FileName, const String& TagName,
+                           const String& Expression, int Option, bool Descending, const String& Condition) {
+  return Fields({{At.File, FileName}, {At.TagName, TagName}, {At.Expression, Expression}, {At.Option, D(Option)},
+                 {At.Descending, YN(Descending)}, {At.Condition, Condition}});
+}
 
 // Reply conversions; a reply that does not convert raises EConvertError.
 inline std::int32_t Dec(const String& Reply) { return StrToInt(Reply); }
 inline std::int32_t TrimDec(const String& Reply) { return StrToInt(Trim(Reply)); }
 inline std::int32_t Hex(std::string_view Reply) {
-  if (Reply.empty() || Reply.size() > 8)
-    throw EConvertError("'" + String(Reply) + "' is not a valid integer value");
   std::uint32_t v = 0;
-  for (char c : Reply) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else throw EConvertError("'" + String(Reply) + "' is not a valid integer value");
-    v = (v << 4) | static_cast<std::uint32_t>(d);
-  }
+  if (!sys::ParseHex32(Reply, v)) throw EConvertError("'" + String(Reply) + "' is not a valid integer value");
   return static_cast<std::int32_t>(v);
 }
 inline std::int32_t TrimHex(const String& Reply) { return Hex(Trim(Reply)); }

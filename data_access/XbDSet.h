@@ -79,7 +79,7 @@ public:
 
 class TMemoryStream;
 
-class TXbTable : public TDataSet {
+class TXbTable : public TDataSet, private TXbConnectionTable {
 public:
   // Bytes of one blob slot in a record buffer.
   static constexpr int BlobSlotSize = 24;
@@ -297,6 +297,9 @@ protected:
   }
 
 private:
+  // As a table of its connection.
+  void CloseForConnection() override { Close(); }
+  void ReleaseConnection() override { SetXbConnection(nullptr); }
   // ---- engine operations that also move the table's own state --------------
   // Whether the engine on this machine stands on record RecNo of the table's
   // area (selected), so that it holds that record as last read or written;

@@ -57,6 +57,8 @@ TXbTable::~TXbTable() {
   } catch (...) {
     CloseWorkAreaQuietly();
   }
+  // The connection must not reach a table that is gone.
+  if (xbConnection_) xbConnection_->DetachTable(this);
   extraIndexes_->OnChange = nullptr;
   fieldInfos_.clear();
 }
@@ -433,6 +435,9 @@ void TXbTable::ComponentNotification(TComponent* AComponent, TOperation Operatio
   if (Operation != opRemove) return;
   if (AComponent == aliasDatabase_) aliasDatabase_ = nullptr;
   if (AComponent != nullptr && AComponent == xbConnection_) {
+    // A connection being freed forgets its tables itself; one that lives on
+    // (taken from its owner) must forget this table.
+    if (!xbConnection_->ComponentState().Contains(csDestroying)) xbConnection_->DetachTable(this);
     TDataSet::Close();
     xbConnection_ = nullptr;
     cursor_.reset();

@@ -9,9 +9,15 @@ using namespace xbdset;
 
 void TXbTable::SetXbConnection(TXbConnection* Value) {
   if (xbConnection_ == Value) return;
-  if (xbConnection_) RemoveFreeNotification(xbConnection_);
+  if (xbConnection_) {
+    RemoveFreeNotification(xbConnection_);
+    xbConnection_->DetachTable(this);
+  }
   xbConnection_ = Value;
-  if (xbConnection_) FreeNotification(xbConnection_);
+  if (xbConnection_) {
+    FreeNotification(xbConnection_);
+    xbConnection_->AttachTable(this, this);
+  }
   // A server table's cursor belongs to its connection.
   if (IsServer() && workArea_ <= 0) cursor_.reset();
 }

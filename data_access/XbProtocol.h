@@ -4,6 +4,7 @@
 // frames the server sends of its own accord (between and before replies).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace xbproto {
@@ -129,5 +130,115 @@ inline constexpr Code IndexOpen = MakeCode(620);
 inline constexpr Code PutBlob = MakeCode(624);
 inline constexpr Code Traverse = MakeCode(626);
 inline constexpr Code Query = MakeCode(646);
+
+// ---- Request payloads ----------------------------------------------------------
+// The fields of a request stand at fixed places: each is padded with blanks
+// to its width (a longer value is refused, as it would move every field
+// after it), and each begins where the one before it ends. The client writes
+// and the server reads them through the slots below.
+struct Slot {
+  std::size_t at;
+  std::size_t width;
+  constexpr std::size_t End() const { return at + width; }
+};
+constexpr Slot After(Slot before, std::size_t width) { return Slot{before.End(), width}; }
+
+// Names, expressions, passwords and conditions; field names, field types and
+// decimal numbers.
+inline constexpr std::size_t LongText = 255;
+inline constexpr std::size_t ShortText = 10;
+
+// FileExists, IndexOpen: a database name and a file name.
+namespace file_request {
+inline constexpr Slot Database{0, LongText};
+inline constexpr Slot File = After(Database, LongText);
+}  // namespace file_request
+
+// Open: the table, how to open it, and the settings the table carries.
+namespace open_request {
+inline constexpr Slot Database{0, LongText};
+inline constexpr Slot File = After(Database, LongText);
+inline constexpr Slot Mode = After(File, 1);  // decimal digit
+inline constexpr Slot Type = After(Mode, 1);  // decimal digit
+inline constexpr Slot Password = After(Type, LongText);
+inline constexpr Slot TurboRead = After(Password, 1);  // Y or N
+inline constexpr Slot IndexName = After(TurboRead, LongText);
+inline constexpr Slot Epoch = After(IndexName, 4);  // four hexadecimal digits
+inline constexpr Slot DateFormat = After(Epoch, 4);
+inline constexpr Slot MemoBlockSize = After(DateFormat, 4);
+inline constexpr Slot Deleted = After(MemoBlockSize, 1);  // Y or N, as the five after it
+inline constexpr Slot Century = After(Deleted, 1);
+inline constexpr Slot SoftSeek = After(Century, 1);
+inline constexpr Slot Exact = After(SoftSeek, 1);
+inline constexpr Slot Translate = After(Exact, 1);
+inline constexpr Slot EnvironmentApplied = After(Translate, 1);
+inline constexpr Slot CommitLevel = After(EnvironmentApplied, 1);  // decimal digit
+}  // namespace open_request
+
+// UseEx: a file, its alias and how to open it (decimal digits).
+namespace use_request {
+inline constexpr Slot File{0, LongText};
+inline constexpr Slot Alias = After(File, LongText);
+inline constexpr Slot Mode = After(Alias, 1);
+inline constexpr Slot Type = After(Mode, 1);
+inline constexpr Slot CommitLevel = After(Type, 1);
+}  // namespace use_request
+
+// Index and IndexTag: a new index file, or a new tag of one. Only a tag has
+// a name; in the request for an index file its slot is empty.
+struct IndexLayout {
+  Slot File, TagName, Expression, Option, Descending, Condition;
+};
+constexpr IndexLayout MakeIndexLayout(std::size_t tagNameWidth) {
+  IndexLayout l{};
+  l.File = Slot{0, LongText};
+  l.TagName = After(l.File, tagNameWidth);
+  l.Expression = After(l.TagName, LongText);
+  l.Option = After(l.Expression, ShortText);  // decimal
+  l.Descending = After(l.Option, 1);          // Y or N
+  l.Condition = After(l.Descending, LongText);
+  return l;
+}
+inline constexpr IndexLayout index_request = MakeIndexLayout(0);
+inline constexpr IndexLayout tag_request = MakeIndexLayout(LongText);
+
+// CreateNew: a file request, then the table type in hexadecimal (one digit
+// or more) and the field count in eight.
+namespace create_request {
+inline constexpr std::size_t TypeAndCount = file_request::File.End();
+inline constexpr std::size_t CountDigits = 8;
+}  // namespace create_request
+
+// CreateField: one field of the table being created.
+namespace field_request {
+inline constexpr Slot Name{0, ShortText};
+inline constexpr Slot Type = After(Name, ShortText);
+inline constexpr Slot Width = After(Type, ShortText);  // decimal
+inline constexpr Slot Decimals = After(Width, ShortText);
+}  // namespace field_request
+
+// Replace: the field and the value's type (four hexadecimal digits), then
+// the value's bytes.
+namespace replace_request {
+inline constexpr Slot Field{0, ShortText};
+inline constexpr Slot Type = After(Field, 4);
+inline constexpr std::size_t Value = Type.End();
+}  // namespace replace_request
+
+// BlobData: the field and the length (eight hexadecimal digits), then the bytes.
+namespace blob_request {
+inline constexpr Slot Field{0, ShortText};
+inline constexpr Slot Length = After(Field, 8);
+inline constexpr std::size_t Data = Length.End();
+}  // namespace blob_request
+
+// SetScope: the lengths of the low and high keys (four hexadecimal digits
+// each), then the keys.
+namespace scope_request {
+inline constexpr Slot LowLength{0, 4};
+inline constexpr Slot HighLength = After(LowLength, 4);
+inline constexpr Slot Low = After(HighLength, LongText);
+inline constexpr Slot High = After(Low, LongText);
+}  // namespace scope_request
 
 }  // namespace xbproto

@@ -1,5 +1,6 @@
 #include "xbase_engine/Xml.h"
 
+#include "platform/system/Cp1252.h"
 #include "xbase_engine/Table.h"
 
 namespace xbe {
@@ -116,7 +117,7 @@ std::string XmlText(std::string_view bytes) {
   }
   for (char ch : bytes) {
     const auto c = uint8_t(ch);
-    const uint32_t cp = Cp1252CodePoint(c);
+    const uint32_t cp = sys::Cp1252CodePoint(c);
     PutEscaped(out, cp != 0 ? cp : kReplacement);
   }
   return out;

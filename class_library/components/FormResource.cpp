@@ -7,6 +7,7 @@
 #include "class_library/components/Resources.h"
 #include "class_library/core/SysUtils.h"
 #include "class_library/components/TypeInfo.h"
+#include "platform/system/HexDigits.h"
 #include "platform/system/NumberText.h"
 
 namespace {
@@ -19,11 +20,6 @@ constexpr int kMaxDepth = 64;
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
 
 void AppendUtf8(String& out, std::uint32_t code) {
   if (code < 0x100) {
@@ -91,11 +87,11 @@ public:
         continue;
       }
       if (c == ' ' || c == '\t' || c == '\r') continue;
-      if (!IsHexDigit(c)) Fail(line_, "Invalid binary value");
+      if (sys::HexDigitValue(c) < 0) Fail(line_, "Invalid binary value");
       if (pending < 0) {
-        pending = HexValue(c);
+        pending = sys::HexDigitValue(c);
       } else {
-        bytes += static_cast<char>(pending * 16 + HexValue(c));
+        bytes += static_cast<char>(pending * 16 + sys::HexDigitValue(c));
         pending = -1;
       }
     }
@@ -190,9 +186,9 @@ private:
     ++pos_;
     size_t start = pos_;
     std::uint64_t v = 0;
-    while (pos_ < s_.size() && IsHexDigit(s_[pos_])) {
+    while (pos_ < s_.size() && sys::HexDigitValue(s_[pos_]) >= 0) {
       if (pos_ - start >= 16) Fail(line_, "Number out of range");
-      v = v * 16 + static_cast<unsigned>(HexValue(s_[pos_]));
+      v = v * 16 + static_cast<unsigned>(sys::HexDigitValue(s_[pos_]));
       ++pos_;
     }
     if (pos_ == start) Fail(line_, "Invalid number $");
@@ -228,8 +224,8 @@ private:
         if (pos_ < s_.size() && s_[pos_] == '$') {
           ++pos_;
           start = pos_;
-          while (pos_ < s_.size() && IsHexDigit(s_[pos_]) && code <= 0x10FFFF)
-            code = code * 16 + static_cast<unsigned>(HexValue(s_[pos_++]));
+          while (pos_ < s_.size() && sys::HexDigitValue(s_[pos_]) >= 0 && code <= 0x10FFFF)
+            code = code * 16 + static_cast<unsigned>(sys::HexDigitValue(s_[pos_++]));
         } else {
           while (pos_ < s_.size() && IsDigit(s_[pos_]) && code <= 0x10FFFF)
             code = code * 10 + static_cast<unsigned>(s_[pos_++] - '0');

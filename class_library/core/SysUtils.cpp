@@ -22,6 +22,8 @@
 
 #include "class_library/core/FormatSettings.h"
 #include "platform/system/AsciiCase.h"
+#include "platform/system/Cp1252.h"
+#include "platform/system/HexDigits.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
 #include "platform/system/Paths.h"
@@ -201,22 +203,13 @@ const Collation& Coll() {
   return coll;
 }
 
-// Code points of the Windows-1252 characters in 0x80..0x9F, indexed by byte - 0x80
-// (0 where the byte is unassigned). Above 0x9F the byte is its own code point.
-constexpr uint16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 // One character of a compared text: either a Windows-1252 byte (below 256),
 // or a code point that Windows-1252 cannot hold, as kForeign + code point.
 constexpr uint32_t kForeign = 0x100;
 
 uint32_t CharFromCodePoint(uint32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return cp;
-  for (uint32_t i = 0; i < 32; ++i)
-    if (kCp1252High[i] == cp && cp != 0) return 0x80 + i;
-  return kForeign + cp;
+  const int byte = sys::Cp1252Byte(cp);
+  return byte >= 0 ? static_cast<uint32_t>(byte) : kForeign + cp;
 }
 
 // Walks a text character by character: by code point when the text is
@@ -334,16 +327,8 @@ bool ParseInteger(const String& s, int64_t& out, bool narrow) {
   const uint64_t hexLimit = narrow ? 0xFFFFFFFFull : UINT64_MAX;
   for (; i < s.size(); ++i) {
     const char c = s[i];
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (hex && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (hex && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return false;
-    }
+    const int digit = hex ? sys::HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    if (digit < 0) return false;
     const uint64_t radix = hex ? 16 : 10;
     if (value > (UINT64_MAX - digit) / radix) return false;
     value = value * radix + digit;

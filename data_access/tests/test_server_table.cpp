@@ -319,6 +319,55 @@ TEST_P(ServerTable, MissingTableAndClosedConnectionFailTheOpen) {
   }
 }
 
+TEST_P(ServerTable, ConnectionClosesTheTablesThatNameItAndForgetsTheOnesGone) {
+  MakeTable(dir.Path(), "RA.DBF", {{"V", 'C', 3}}, {{"a"}});
+  MakeTable(dir.Path(), "RB.DBF", {{"V", 'C', 3}}, {{"b"}});
+  auto a = Open("RA.DBF");
+  auto b = Open("RB.DBF");
+  EXPECT_EQ(conn->TableCount(), 2u);
+  // A freed table is passed by when the connection closes its tables.
+  b.reset();
+  EXPECT_EQ(conn->TableCount(), 1u);
+  // A table that names another connection belongs to that one only.
+  auto other = NewConnection();
+  a->Close();
+  a->SetXbConnection(other.get());
+  EXPECT_EQ(conn->TableCount(), 0u);
+  EXPECT_EQ(other->TableCount(), 1u);
+  other.reset();
+  EXPECT_EQ(a->XbConnection(), nullptr);
+
+  a->SetXbConnection(conn.get());
+  a->Open();
+  conn->CloseTables();
+  EXPECT_FALSE(a->Active());
+  // A freed connection closes its open table and leaves it naming none.
+  a->Open();
+  conn.reset();
+  EXPECT_FALSE(a->Active());
+  EXPECT_EQ(a->XbConnection(), nullptr);
+  a.reset();
+}
+
+// A table and its connection under one owner: when either is taken from the
+// owner, the other no longer hears of its end, so the two part.
+TEST(ConnectionTables, TableAndConnectionPartWhenEitherLeavesTheirOwner) {
+  for (bool tableLeaves : {true, false}) {
+    SCOPED_TRACE(tableLeaves ? "table leaves" : "connection leaves");
+    TComponent owner(nullptr);
+    auto* c = new TXbConnection(&owner);
+    auto* t = new TXbTable(&owner);
+    t->SetAccessMethod(amServer);
+    t->SetXbConnection(c);
+    ASSERT_EQ(c->TableCount(), 1u);
+    TComponent* leaving = tableLeaves ? static_cast<TComponent*>(t) : static_cast<TComponent*>(c);
+    owner.RemoveComponent(leaving);
+    EXPECT_EQ(t->XbConnection(), nullptr);
+    EXPECT_EQ(c->TableCount(), 0u);
+    delete leaving;
+  }
+}
+
 TEST_P(ServerTable, BatchesAreServedWithoutAskingTheServer) {
   std::vector<std::vector<std::string>> rows;
   for (int i = 1; i <= 25; ++i) rows.push_back({std::to_string(i)});

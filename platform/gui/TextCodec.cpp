@@ -1,27 +1,21 @@
 // Text decoding for display: UTF-8 where valid, else Windows-1252.
 
 #include "platform/gui/detail/QtConv.h"
+#include "platform/system/Cp1252.h"
 
 namespace gui::detail {
 namespace {
 
-// Windows-1252 0x80..0x9F; 0 where the code page has no character.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
+// Unassigned bytes are shown as the C1 control of the same value, and that
+// control is written back as the byte, so no byte is lost in an edit.
 char16_t FromCp1252(unsigned char c) {
-  if (c < 0x80 || c >= 0xA0) return c;
-  char16_t u = kCp1252High[c - 0x80];
-  return u ? u : c;  // undefined bytes map to the C1 control of the same value
+  const uint32_t u = sys::Cp1252CodePoint(c);
+  return u ? static_cast<char16_t>(u) : c;
 }
 
 int ToCp1252(char32_t u) {
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<int>(u);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] == u || (kCp1252High[i] == 0 && u == static_cast<char32_t>(0x80 + i))) return 0x80 + i;
-  return -1;
+  if (u >= 0x80 && u <= 0x9F && sys::Cp1252CodePoint(static_cast<uint8_t>(u)) == 0) return static_cast<int>(u);
+  return sys::Cp1252Byte(u);
 }
 
 int Utf8Length(char32_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4; }

@@ -33,6 +33,13 @@ std::int64_t HexAt(const std::string& p, std::size_t at, std::size_t width) {
 
 int Int(const std::string& s) { return std::atoi(Trimmed(s).c_str()); }
 
+// A request's fields in their slots; a slot the payload does not reach
+// reads as empty (as 0, as not Y).
+std::string Field(const std::string& p, xbproto::Slot s) { return Field(p, s.at, s.width); }
+std::int64_t HexAt(const std::string& p, xbproto::Slot s) { return HexAt(p, s.at, s.width); }
+int IntAt(const std::string& p, xbproto::Slot s) { return Int(p.substr(std::min(s.at, p.size()), s.width)); }
+bool Yes(const std::string& p, xbproto::Slot s) { return s.at < p.size() && p[s.at] == 'Y'; }
+
 // Numbers on the wire have "." as their decimal point whatever the locale.
 std::string Float(double d) { return sys::GeneralText(d, 15); }
 
@@ -133,22 +140,20 @@ std::string Server::Confine(const std::string& databaseName, const std::string& 
 }
 
 Reply Server::Open(Session& s, const std::string& p) {
-  // The open's fields, at their fixed places.
-  const std::string db = Field(p, 0, 255);
-  const std::string file = Field(p, 255, 255);
-  const int mode = Int(p.substr(std::min<std::size_t>(510, p.size()), 1));
-  const int type = Int(p.substr(std::min<std::size_t>(511, p.size()), 1));
-  const std::string password = Field(p, 512, 255);
-  const bool turbo = p.size() > 767 && p[767] == 'Y';
-  std::size_t at = 768 + 255;  // index name skipped: the client applies it itself
-  const auto epoch = static_cast<short>(HexAt(p, at, 4));
-  const int dateFormat = static_cast<int>(HexAt(p, at + 4, 4));
-  const int memoBlock = static_cast<int>(HexAt(p, at + 8, 4));
-  at += 12;
-  const auto yes = [&](std::size_t i) { return at + i < p.size() && p[at + i] == 'Y'; };
-  const bool deleted = yes(0), century = yes(1), softSeek = yes(2), exact = yes(3), translate = yes(4),
-             envApplied = yes(5);
-  const int commit = at + 6 < p.size() ? Int(p.substr(at + 6, 1)) : 1;
+  // The index name is not read: the client applies it itself.
+  namespace at = xbproto::open_request;
+  const std::string db = Field(p, at::Database);
+  const std::string file = Field(p, at::File);
+  const int mode = IntAt(p, at::Mode);
+  const int type = IntAt(p, at::Type);
+  const std::string password = Field(p, at::Password);
+  const bool turbo = Yes(p, at::TurboRead);
+  const auto epoch = static_cast<short>(HexAt(p, at::Epoch));
+  const int dateFormat = static_cast<int>(HexAt(p, at::DateFormat));
+  const int memoBlock = static_cast<int>(HexAt(p, at::MemoBlockSize));
+  const bool deleted = Yes(p, at::Deleted), century = Yes(p, at::Century), softSeek = Yes(p, at::SoftSeek),
+             exact = Yes(p, at::Exact), translate = Yes(p, at::Translate), envApplied = Yes(p, at::EnvironmentApplied);
+  const int commit = at::CommitLevel.at < p.size() ? IntAt(p, at::CommitLevel) : 1;
 
   if (envApplied) {
     xb_SetEpoch(epoch);
@@ -318,17 +323,18 @@ Reply Server::Handle(Session& s, const std::string& c, const std::string& p) {
 void Server::TableCommands(std::vector<Command>& into) {
   into.insert(into.end(), {
       {xbproto::FileExists, Area::Own, [](Server& sv, Session&, const std::string& p) -> Reply {
-    const std::string path = sv.Confine(Field(p, 0, 255), Field(p, 255, 255));
+    const std::string path = sv.Confine(Field(p, xbproto::file_request::Database), Field(p, xbproto::file_request::File));
     return Text(YN(!path.empty() && sys::FileExists(path)));
     
        }},
       {xbproto::UseEx, Area::Own, [](Server& sv, Session& s, const std::string& p) -> Reply {
-    const std::string path = sv.Confine(std::string(), Field(p, 0, 255));
+    namespace at = xbproto::use_request;
+    const std::string path = sv.Confine(std::string(), Field(p, at::File));
     const int engine = path.empty() ? 0
-                                    : xb_UseEx(path.c_str(), MakeAlias(Field(p, 0, 255)).c_str(),
-                                               static_cast<short>(Int(p.substr(510, 1))),
-                                               static_cast<short>(Int(p.substr(511, 1))),
-                                               static_cast<short>(Int(p.substr(512, 1))));
+                                    : xb_UseEx(path.c_str(), MakeAlias(Field(p, at::File)).c_str(),
+                                               static_cast<short>(IntAt(p, at::Mode)),
+                                               static_cast<short>(IntAt(p, at::Type)),
+                                               static_cast<short>(IntAt(p, at::CommitLevel)));
     if (engine <= 0) return Text(Hex(0, 4));
     s.current = sv.AddArea(s, engine);
     return Text(Hex(static_cast<std::uint32_t>(s.current), 4));
@@ -397,8 +403,9 @@ void Server::TableCommands(std::vector<Command>& into) {
         xb_GoTop(); return Text("");
        }},
       {xbproto::BlobData, Area::Current, [](Server&, Session& s, const std::string& p) -> Reply {
-    s.blobField = Field(p, 0, 10);
-    s.blobData = p.size() > 18 ? p.substr(18, static_cast<std::size_t>(HexAt(p, 10, 8))) : std::string();
+    namespace at = xbproto::blob_request;
+    s.blobField = Field(p, at::Field);
+    s.blobData = p.size() > at::Data ? p.substr(at::Data, static_cast<std::size_t>(HexAt(p, at::Length))) : std::string();
     return Text("");
        }},
       {xbproto::PutRecord, Area::Current, [](Server&, Session&, const std::string& p) -> Reply {
@@ -415,11 +422,12 @@ void Server::RecordCommands(std::vector<Command>& into) {
         return Text(Dec(xb_RecNo()));
        }},
       {xbproto::Replace, Area::Current, [](Server&, Session&, const std::string& p) -> Reply {
-    if (p.size() < 14) return Text("");
-    const std::string name = Field(p, 0, 10);
+    namespace at = xbproto::replace_request;
+    if (p.size() < at::Value) return Text("");
+    const std::string name = Field(p, at::Field);
     std::int64_t type = 0;
-    ParseHex(p.substr(10, 4), type);
-    const std::string data = p.substr(14);
+    ParseHex(p.substr(at::Type.at, at::Type.width), type);
+    const std::string data = p.substr(at::Value);
     std::int32_t i32 = 0;
     switch (type) {
       case 1: {
@@ -528,11 +536,12 @@ void Server::RecordReadCommands(std::vector<Command>& into) {
         xb_CloseIndexes(); return Text("");
        }},
       {xbproto::Index, Area::Current, [](Server& sv, Session&, const std::string& p) -> Reply {
-    const std::string path = sv.Confine(std::string(), Field(p, 0, 255));
+    const auto& at = xbproto::index_request;
+    const std::string path = sv.Confine(std::string(), Field(p, at.File));
     if (path.empty()) return Text("0");
-    const std::string cond = Field(p, 521, 255);
-    return Text(Dec(xb_Index(path.c_str(), Field(p, 255, 255).c_str(), cond.empty() ? nullptr : cond.c_str(),
-                             Flag(Int(p.substr(510, 10)) != 0), Flag(p.size() > 520 && p[520] == 'Y'))));
+    const std::string cond = Field(p, at.Condition);
+    return Text(Dec(xb_Index(path.c_str(), Field(p, at.Expression).c_str(), cond.empty() ? nullptr : cond.c_str(),
+                             Flag(IntAt(p, at.Option) != 0), Flag(Yes(p, at.Descending)))));
     
        }},
   });
@@ -604,18 +613,20 @@ void Server::SettingCommands(std::vector<Command>& into) {
     
        }},
       {xbproto::CreateField, Area::Current, [](Server&, Session&, const std::string& p) -> Reply {
-    xb_CreateField(Field(p, 0, 10).c_str(), Field(p, 10, 10).c_str(), static_cast<short>(Int(p.substr(20, 10))),
-                   static_cast<short>(Int(p.substr(30, 10))));
+    namespace at = xbproto::field_request;
+    xb_CreateField(Field(p, at::Name).c_str(), Field(p, at::Type).c_str(), static_cast<short>(IntAt(p, at::Width)),
+                   static_cast<short>(IntAt(p, at::Decimals)));
     return Text("");
        }},
       {xbproto::CreateNew, Area::Own, [](Server& sv, Session& s, const std::string& p) -> Reply {
-    const std::string file = Field(p, 255, 255);
-    const std::string path = sv.Confine(Field(p, 0, 255), file);
-    if (path.empty() || p.size() < 519) return Text("0");
-    const std::string tail = p.substr(510);
+    namespace at = xbproto::create_request;
+    const std::string file = Field(p, xbproto::file_request::File);
+    const std::string path = sv.Confine(Field(p, xbproto::file_request::Database), file);
+    if (path.empty() || p.size() < at::TypeAndCount + 1 + at::CountDigits) return Text("0");
+    const std::string tail = p.substr(at::TypeAndCount);
     std::int64_t type = 0, count = 0;
-    ParseHex(tail.substr(0, tail.size() - 8), type);
-    ParseHex(tail.substr(tail.size() - 8), count);
+    ParseHex(tail.substr(0, tail.size() - at::CountDigits), type);
+    ParseHex(tail.substr(tail.size() - at::CountDigits), count);
     const short engine = xb_CreateNew(path.c_str(), MakeAlias(file).c_str(), static_cast<short>(type),
                                       static_cast<short>(count));
     if (engine <= 0) return Text("0");
@@ -634,23 +645,25 @@ void Server::SettingCommands(std::vector<Command>& into) {
     
        }},
       {xbproto::IndexTag, Area::Current, [](Server& sv, Session&, const std::string& p) -> Reply {
-    const std::string file = Field(p, 0, 255);
+    const auto& at = xbproto::tag_request;
+    const std::string file = Field(p, at.File);
     const std::string path = file.empty() ? std::string() : sv.Confine(std::string(), file);
     if (!file.empty() && path.empty()) return Text("0");
-    const std::string cond = Field(p, 776, 255);
-    return Text(Dec(xb_IndexTag(path.empty() ? nullptr : path.c_str(), Field(p, 255, 255).c_str(),
-                                cond.empty() ? nullptr : cond.c_str(), Flag(Int(p.substr(765, 10)) != 0),
-                                Flag(p.size() > 775 && p[775] == 'Y'), Field(p, 510, 255).c_str())));
+    const std::string cond = Field(p, at.Condition);
+    return Text(Dec(xb_IndexTag(path.empty() ? nullptr : path.c_str(), Field(p, at.TagName).c_str(),
+                                cond.empty() ? nullptr : cond.c_str(), Flag(IntAt(p, at.Option) != 0),
+                                Flag(Yes(p, at.Descending)), Field(p, at.Expression).c_str())));
     
        }},
       {xbproto::SetPassword, Area::Current, [](Server&, Session&, const std::string& p) -> Reply {
         xb_SetPassword(p.c_str()); return NoReply();
        }},
       {xbproto::SetScope, Area::Current, [](Server&, Session&, const std::string& p) -> Reply {
-    const auto lowLen = static_cast<std::size_t>(HexAt(p, 0, 4));
-    const auto highLen = static_cast<std::size_t>(HexAt(p, 4, 4));
-    const std::string low = p.size() > 8 ? p.substr(8, std::min<std::size_t>(lowLen, 255)) : std::string();
-    const std::string high = p.size() > 263 ? p.substr(263, std::min<std::size_t>(highLen, 255)) : std::string();
+    namespace at = xbproto::scope_request;
+    const auto lowLen = static_cast<std::size_t>(HexAt(p, at::LowLength));
+    const auto highLen = static_cast<std::size_t>(HexAt(p, at::HighLength));
+    const std::string low = p.size() > at::Low.at ? p.substr(at::Low.at, std::min(lowLen, at::Low.width)) : std::string();
+    const std::string high = p.size() > at::High.at ? p.substr(at::High.at, std::min(highLen, at::High.width)) : std::string();
     return Text(YN(xb_SetScope(lowLen ? low.c_str() : nullptr, highLen ? high.c_str() : nullptr) != 0));
     
        }},
@@ -714,7 +727,7 @@ void Server::FieldCommands(std::vector<Command>& into) {
         return Text(Str(xb_Version()));
        }},
       {xbproto::IndexOpen, Area::Current, [](Server& sv, Session&, const std::string& p) -> Reply {
-    const std::string path = sv.Confine(Field(p, 0, 255), Field(p, 255, 255));
+    const std::string path = sv.Confine(Field(p, xbproto::file_request::Database), Field(p, xbproto::file_request::File));
     return Text(Dec(path.empty() ? 0 : xb_IndexOpen(path.c_str())));
     
        }},

@@ -22,6 +22,7 @@
 
 #include "platform/net/Net.h"
 #include "platform/system/AsciiCase.h"
+#include "platform/system/HexDigits.h"
 #include "tools/xbase_server/Server.h"
 #include "xbase_crypt/XbCrypt.h"
 #include "xbase_engine/xbe61.h"
@@ -77,16 +78,8 @@ std::string Trimmed(const std::string& s) {
 }
 
 bool ParseHex(const std::string& s, std::int64_t& v) {
-  if (s.empty() || s.size() > 8) return false;
   std::uint32_t x = 0;
-  for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return false;
-    x = (x << 4) | static_cast<std::uint32_t>(d);
-  }
+  if (!sys::ParseHex32(s, x)) return false;
   v = x;
   return true;
 }

@@ -310,8 +310,8 @@ std::string AreaIndexes::KeyData() {
   std::string key;
   MakeKey(*s.bound->key, RowOf(t_), s.order->fmt, key);
   const KeyFormat& f = s.order->fmt;
-  if (f.binaryNumbers && (f.type == 'N' || f.type == 'D') && key.size() == 8) {
-    const double v = DecodeBinaryNumber(U(key));
+  if (f.binaryNumbers && (f.type == 'N' || f.type == 'D') && (key.size() == 8 || key.size() == 4)) {
+    const double v = DecodeBinaryNumber(U(key), key.size());
     if (f.type == 'D') {
       if (v <= 0) return std::string(8, ' ');
       int y, m, d;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/system/NumberText.h"
 #include "xbase_engine/Engine.h"
@@ -230,46 +232,109 @@ void AreaIndexes::BeforeChange(Table& t) {
   }
 }
 
-void AreaIndexes::ChangeKeys(Table& t, uint32_t rec, bool appended) {
+void AreaIndexes::RefuseLeftOut(const IndexFile& f) {
+  if (!f.LeftOut().empty()) throw XbError(f.LeftOut().front() + "; its index cannot follow changes of the table");
+}
+
+void AreaIndexes::CheckChange(const Table&) {
+  for (const auto& e : files_) RefuseLeftOut(*e.file);
+}
+
+void AreaIndexes::BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) {
+  staged_.clear();
   if (files_.empty()) return;
-  const expr::Row row = RowOf(t);
-  struct Change {
-    Order* order;
-    const std::string* oldKey;
-    std::string newKey;
-    bool insert;
-  };
+  const expr::Row row{image, t.Header().recLen, rec};
   std::string key;
   for (auto& e : files_) {
-    std::vector<Change> changes;
+    Staged st{e.file.get(), {}};
     for (auto& o : e.file->Orders()) {
       Bound& b = Of(*e.file, *o);
       const bool in = !b.cond || b.cond->Test(row);
       if (in) MakeKey(*b.key, row, o->fmt, key);
       if (appended) {
-        if (in) changes.push_back({o.get(), nullptr, key, true});
+        if (in) st.changes.push_back({o.get(), false, std::string(), true, key});
         continue;
       }
       if (!b.haveOld) continue;
       b.haveOld = false;
       if (b.oldIn == in && (!in || b.oldKey == key)) continue;
-      changes.push_back({o.get(), b.oldIn ? &b.oldKey : nullptr, in ? key : std::string(), in});
+      st.changes.push_back({o.get(), b.oldIn, b.oldIn ? b.oldKey : std::string(), in, in ? key : std::string()});
     }
-    if (changes.empty()) continue;
-    cur_.Reset();
-    e.file->Write(t.Batching(), WaitMs(), [&] {
-      for (Change& c : changes) {
-        if (c.oldKey) c.order->Remove(*c.oldKey, rec);
-        if (c.insert) c.order->Insert(c.newKey, rec);
-      }
-      return 0;
-    });
+    if (!st.changes.empty()) staged_.push_back(std::move(st));
+  }
+  if (staged_.empty()) return;
+  if (staged_.size() > 1) {
+    // Writers take the locks of several index files in one order (by file
+    // identity), so that none holds one while waiting for another's.
+    auto id = [](const Staged& st) {
+      struct stat sb {};
+      ::fstat(st.file->Store().Fd(), &sb);
+      return std::pair<dev_t, ino_t>(sb.st_dev, sb.st_ino);
+    };
+    std::sort(staged_.begin(), staged_.end(), [&](const Staged& a, const Staged& b) { return id(a) < id(b); });
+  }
+  cur_.Reset();
+  stagedRec_ = rec;
+  size_t done = 0;
+  try {
+    for (; done < staged_.size(); ++done) {
+      staged_[done].file->Stage(t.Batching(), WaitMs(), [&] {
+        for (const KeyChange& c : staged_[done].changes) {
+          if (c.remove) c.order->Remove(c.oldKey, rec);
+          if (c.insert) c.order->Insert(c.newKey, rec);
+        }
+        return 0;
+      });
+    }
+  } catch (...) {
+    staged_.resize(done);  // the failed one dropped its own change
+    WriteFailed(t);
+    throw;
   }
 }
 
-void AreaIndexes::AfterWrite(Table& t, uint32_t rec) { ChangeKeys(t, rec, false); }
+void AreaIndexes::WriteStaged(Table& t) {
+  // Every file gets its pages (and gives up its lock), whatever another's fails.
+  std::exception_ptr failure;
+  for (Staged& st : staged_) {
+    try {
+      st.file->WriteStaged(t.Batching());
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  staged_.clear();
+  if (failure) std::rethrow_exception(failure);
+}
 
-void AreaIndexes::AfterAppend(Table& t, uint32_t rec) { ChangeKeys(t, rec, true); }
+void AreaIndexes::WriteFailed(Table& t) {
+  std::vector<Staged> undo;
+  undo.swap(staged_);
+  cur_.Reset();
+  for (Staged& st : undo) {
+    if (!t.Batching()) {
+      st.file->DropStaged();
+      continue;
+    }
+    // A batch holds earlier changes too: only this record's are taken back.
+    try {
+      st.file->Stage(true, WaitMs(), [&] {
+        for (auto c = st.changes.rbegin(); c != st.changes.rend(); ++c) {
+          if (c->insert) c->order->Remove(c->newKey, stagedRec_);
+          if (c->remove) c->order->Insert(c->oldKey, stagedRec_);
+        }
+        return 0;
+      });
+    } catch (...) {
+      // The batch is dropped with it: the index then lacks changes, which
+      // xb_Reindex finds (as after a crash).
+    }
+  }
+}
+
+void AreaIndexes::AfterWrite(Table& t, uint32_t) { WriteStaged(t); }
+
+void AreaIndexes::AfterAppend(Table& t, uint32_t) { WriteStaged(t); }
 
 void AreaIndexes::AfterFlush(Table&) {
   for (auto& e : files_) {

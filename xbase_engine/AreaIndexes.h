@@ -104,9 +104,12 @@ class AreaIndexes final : public RecordObserver {
   bool KeyRangeRecords(const expr::KeyRange& range, RecordBits& out);
 
   // ---- RecordObserver ----
+  void CheckChange(const Table& t) override;
   void BeforeChange(Table& t) override;
+  void BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) override;
   void AfterWrite(Table& t, uint32_t rec) override;
   void AfterAppend(Table& t, uint32_t rec) override;
+  void WriteFailed(Table& t) override;
   void AfterFlush(Table& t) override;
   void AfterRenumber(Table& t) override;
   bool GoTop(Table& t) override;
@@ -180,7 +183,10 @@ class AreaIndexes final : public RecordObserver {
   ShownPlace ShownAround(const Slot& s);
   bool ShownAt(const Slot& s, int64_t k, int64_t count, Cursor& c);
   int64_t ShownCount(const Slot& s);
-  void ChangeKeys(Table& t, uint32_t rec, bool appended);
+  // Writes the key changes BeforeWrite made ready.
+  void WriteStaged(Table& t);
+  // Refuses to change an index file that has orders left out.
+  static void RefuseLeftOut(const IndexFile& f);
   bool ChangeOneKey(const std::string& tag, const std::string* given, bool add);
   expr::Row RowOf(Table& t) const;
 
@@ -198,6 +204,20 @@ class AreaIndexes final : public RecordObserver {
   const Order* curOrder_ = nullptr;
   uint32_t curRec_ = 0;
   std::string pendingProduction_;  // path of a production index awaiting the key
+  // Key changes made ready for the record being written, per index file.
+  struct KeyChange {
+    Order* order;
+    bool remove;
+    std::string oldKey;
+    bool insert;
+    std::string newKey;
+  };
+  struct Staged {
+    IndexFile* file;
+    std::vector<KeyChange> changes;
+  };
+  std::vector<Staged> staged_;
+  uint32_t stagedRec_ = 0;
 };
 
 // Creates the work area's index set and hands it to the table; opens the

@@ -11,13 +11,21 @@ class Table;
 class RecordObserver {
  public:
   virtual ~RecordObserver() = default;
+  // Throws when the indexes could not follow any change of the table.
+  virtual void CheckChange(const Table& t) = 0;
   // The current record is about to change for the first time since it was
   // last written: it still shows the stored values.
   virtual void BeforeChange(Table& t) = 0;
+  // Record rec (appended: a new one) is about to be written with image: its
+  // key changes are made ready, so that an index that cannot take them
+  // throws before the table changes. Exactly one of AfterWrite, AfterAppend
+  // (the record was written) or WriteFailed (it was not) follows.
+  virtual void BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) = 0;
   // The current record (rec) was written with its new values.
   virtual void AfterWrite(Table& t, uint32_t rec) = 0;
   // A record was appended; it is the current record.
   virtual void AfterAppend(Table& t, uint32_t rec) = 0;
+  virtual void WriteFailed(Table& t) = 0;
   // Batched changes of the table reached the file: write batched index pages.
   virtual void AfterFlush(Table& t) = 0;
   // Records were removed or renumbered (pack, zap): rebuild.

@@ -661,6 +661,7 @@ void Table::CopyRecord(void* dest) const { std::memcpy(dest, cur_, hdr_.recLen);
 void Table::CheckWritable() const {
   if (mode_ == kModeReadOnly || !writable_) throw XbError("Table is read-only: " + path_);
   CheckKey();
+  if (observer_) observer_->CheckChange(*this);
 }
 
 uint8_t* Table::BeginChange() {
@@ -684,21 +685,46 @@ void Table::Changed() {
 void Table::WriteCurrent() {
   if (!dirty_) return;
   dirty_ = false;
-  if (recno_ > diskCount_ && recno_ - diskCount_ <= pendingCount_) {
-    std::memcpy(pending_.data() + uint64_t(recno_ - diskCount_ - 1) * hdr_.recLen, rec_.data(), hdr_.recLen);
-  } else {
-    if (recno_ < 1 || recno_ > diskCount_) return;
-    const uint8_t* stored = Stored(rec_.data());
-    WriteAt(fd_.Get(), stored, hdr_.recLen, hdr_.headerLen + uint64_t(recno_ - 1) * hdr_.recLen);
-    // Records read ahead show this area's own change.
-    if (recno_ >= winFirst_ && recno_ - winFirst_ < winCount_) {
-      std::memcpy(win_.data() + size_t(recno_ - winFirst_) * hdr_.recLen, stored, hdr_.recLen);
+  const bool pending = recno_ > diskCount_ && recno_ - diskCount_ <= pendingCount_;
+  if (!pending && (recno_ < 1 || recno_ > diskCount_)) return;
+  // The keys are changed first, in memory: an index that cannot take them
+  // refuses the write before the record changes, and the change is dropped.
+  // Their pages reach the index file after the record: a crash between
+  // leaves an index that lacks a change, never one that points at data not
+  // written.
+  if (observer_) {
+    try {
+      observer_->BeforeWrite(*this, rec_.data(), recno_, false);
+    } catch (...) {
+      ShowStored();
+      throw;
     }
-    dateDue_ = true;
   }
-  // The record first, its keys after: a crash between leaves an index that
-  // lacks a change, never one that points at data not written.
+  try {
+    if (pending) {
+      std::memcpy(pending_.data() + uint64_t(recno_ - diskCount_ - 1) * hdr_.recLen, rec_.data(), hdr_.recLen);
+    } else {
+      const uint8_t* stored = Stored(rec_.data());
+      WriteAt(fd_.Get(), stored, hdr_.recLen, hdr_.headerLen + uint64_t(recno_ - 1) * hdr_.recLen);
+      // Records read ahead show this area's own change.
+      if (recno_ >= winFirst_ && recno_ - winFirst_ < winCount_) {
+        std::memcpy(win_.data() + size_t(recno_ - winFirst_) * hdr_.recLen, stored, hdr_.recLen);
+      }
+      dateDue_ = true;
+    }
+  } catch (...) {
+    if (observer_) observer_->WriteFailed(*this);
+    throw;
+  }
   if (observer_) observer_->AfterWrite(*this, recno_);
+}
+
+void Table::ShowStored() {
+  try {
+    Locate();
+  } catch (const std::exception&) {
+    Phantom(diskCount_ + pendingCount_);  // the record itself is gone
+  }
 }
 
 void Table::PutField(const FieldDesc& f, std::string_view bytes) {
@@ -937,9 +963,10 @@ uint32_t Table::Append(const uint8_t* image, bool keepLock) {
     if (pendingCount_ >= pendingCapacity_) FlushPending();
     if (pending_.empty()) pending_.resize(size_t(pendingCapacity_) * hdr_.recLen + 1);
     if (diskCount_ + uint64_t(pendingCount_) >= 0xFFFFFFFEu) throw XbError("Table full");
+    newRec = diskCount_ + pendingCount_ + 1;
+    if (observer_) observer_->BeforeWrite(*this, src, newRec, true);
     std::memcpy(pending_.data() + uint64_t(pendingCount_) * hdr_.recLen, src, hdr_.recLen);
     ++pendingCount_;
-    newRec = diskCount_ + pendingCount_;
   } else {
     ScopedLock header;
     bool tookLock = false;
@@ -953,18 +980,21 @@ uint32_t Table::Append(const uint8_t* image, bool keepLock) {
     std::vector<uint8_t> out(hdr_.recLen + 1);
     std::memcpy(out.data(), Stored(src), hdr_.recLen);
     out[hdr_.recLen] = 0x1A;
+    bool keysReady = false;
     try {
+      if (observer_) observer_->BeforeWrite(*this, src, newRec, true);
+      keysReady = true;
       WriteAt(fd_.Get(), out.data(), out.size(), hdr_.headerLen + uint64_t(diskCount_) * hdr_.recLen);
       WriteHeaderCount(newRec);
     } catch (...) {
       if (tookLock) xbe::Unlock(fd_.Get(), kRecordBase + newRec, 1);
+      if (keysReady && observer_) observer_->WriteFailed(*this);
       throw;
     }
     diskCount_ = newRec;
     validSize_ = std::max(validSize_, hdr_.headerLen + uint64_t(diskCount_) * hdr_.recLen);
     if (tookLock && !keepLock) xbe::Unlock(fd_.Get(), kRecordBase + newRec, 1);
   }
-  if (keepLock) locks_.Rlock(fd_.Get(), newRec, 0);
   recno_ = newRec;
   eof_ = bof_ = false;
   // The new record is what was just written: no need to read it back.
@@ -972,6 +1002,16 @@ uint32_t Table::Append(const uint8_t* image, bool keepLock) {
   ++landing_;
   std::memcpy(shown_.data(), src, hdr_.recLen);
   cur_ = shown_.data();
+  if (keepLock) {
+    // The keys made ready are written (and their index locks given up)
+    // whatever the record lock's bookkeeping does.
+    try {
+      locks_.Rlock(fd_.Get(), newRec, 0);
+    } catch (...) {
+      if (observer_) observer_->AfterAppend(*this, newRec);
+      throw;
+    }
+  }
   if (observer_) observer_->AfterAppend(*this, newRec);
   return newRec;
 }
@@ -1059,6 +1099,7 @@ void Table::Commit() {
 void Table::Pack() {
   if (mode_ != kModeExclusive) throw XbError("Pack needs exclusive use");
   CheckKey();
+  if (observer_) observer_->CheckChange(*this);
   FlushAll();
   const uint32_t n = diskCount_;
   uint32_t out = 0;
@@ -1092,6 +1133,7 @@ void Table::Pack() {
 void Table::Zap() {
   if (mode_ != kModeExclusive) throw XbError("Zap needs exclusive use");
   CheckKey();
+  if (observer_) observer_->CheckChange(*this);
   dirty_ = false;
   pendingCount_ = 0;
   const uint8_t eofMark = 0x1A;

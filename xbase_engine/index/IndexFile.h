@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xbase_engine/Dbf.h"
@@ -60,13 +61,11 @@ class IndexFile {
   // Queues the headers of orders whose root changed.
   virtual void WriteHeaders() = 0;
   // Re-reads the headers and binds every order (bind is set by the work
-  // area: it tells each order its key type).
-  void Refresh() {
-    ReadHeaders();
-    if (bind) {
-      for (auto& o : orders_) bind(*o);
-    }
-  }
+  // area: it tells each order its key type). A tag of a compound file that
+  // bind refuses (its expression names what the table lacks) is left out:
+  // LeftOut() tells why, and the file must then not be changed.
+  void Refresh();
+  const std::vector<std::string>& LeftOut() const { return leftOutWhy_; }
   std::function<void(Order&)> bind;
   // Encodes a dirty node with its order.
   void EncodeNode(const Node& n, uint8_t* page);
@@ -83,25 +82,43 @@ class IndexFile {
       }
     }
   }
+  // Makes a change in memory under the index lock (or in a batch): its pages
+  // reach the file through WriteStaged (or with the batch), or are dropped by
+  // DropStaged. A change that fails is dropped at once.
+  template <class F>
+  auto Stage(bool batched, int waitMs, F&& f) {
+    const bool began = !store_->Writing();
+    if (began) store_->BeginWrite(batched, waitMs);
+    try {
+      if (began) Refresh();
+      auto r = f();
+      WriteHeaders();
+      return r;
+    } catch (...) {
+      DropStaged();
+      throw;
+    }
+  }
+  void WriteStaged(bool batched) {
+    if (batched) return;
+    try {
+      Flush();
+    } catch (...) {
+      DropStaged();
+      throw;
+    }
+  }
+  void DropStaged() {
+    store_->Abandon();
+    store_->EndWrite();
+  }
   // Runs a changing operation under the index lock (or in a batch) and
   // writes its pages unless batched.
   template <class F>
   auto Write(bool batched, int waitMs, F&& f) {
-    const bool began = !store_->Writing();
-    if (began) {
-      store_->BeginWrite(batched, waitMs);
-      Refresh();
-    }
-    try {
-      auto r = f();
-      WriteHeaders();
-      if (!batched) Flush();
-      return r;
-    } catch (...) {
-      store_->Abandon();
-      store_->EndWrite();
-      throw;
-    }
+    auto r = Stage(batched, waitMs, std::forward<F>(f));
+    WriteStaged(batched);
+    return r;
   }
   // Writes pending pages and ends a batch.
   void Flush() {
@@ -134,6 +151,8 @@ class IndexFile {
   std::unique_ptr<PageStore> store_;
   std::vector<std::unique_ptr<Order>> orders_;
   std::vector<std::unique_ptr<Order>> retired_;
+  std::vector<std::unique_ptr<Order>> leftOut_;
+  std::vector<std::string> leftOutWhy_;
 };
 
 // Format-specific constructors (one per file kind).

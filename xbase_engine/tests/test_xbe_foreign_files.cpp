@@ -134,3 +134,116 @@ TEST_F(XbeForeignFiles, HeadersOtherWritersMakeAreRead) {
     }
   }
 }
+
+namespace {
+
+std::vector<std::string> g_reports;
+void Collect(int, const char* message) { g_reports.emplace_back(message ? message : ""); }
+
+// Reports collected through the error callback while it lives.
+struct Reports {
+  Reports() {
+    g_reports.clear();
+    xb_SetErrorFunc(Collect);
+    xb_ErrorLevel(1);
+  }
+  ~Reports() {
+    xb_ErrorLevel(0);
+    xb_SetErrorFunc(nullptr);
+  }
+  size_t Mentioning(const std::string& text) const {
+    return size_t(std::count_if(g_reports.begin(), g_reports.end(),
+                                [&](const std::string& r) { return r.find(text) != std::string::npos; }));
+  }
+};
+
+}  // namespace
+
+// Tables of a database container name their indexed fields by long names the
+// table does not hold: they open without those orders, each reported, and
+// nothing may then change the table or its index (the orders could not follow).
+TEST_F(XbeForeignFiles, OrdersThatCannotBeEvaluatedAreLeftOutAndGuardTheTable) {
+  const std::string contacts = Copy("fox_container", "contacts.dbf");
+  const std::string types = dir.File("types.dbf");
+  const std::string cdx = dir.File("contacts.CDX");
+  Reports reports;
+  for (int mode : {XB_OPEN_READONLY, XB_OPEN_SHARED}) {
+    SCOPED_TRACE(mode);
+    g_reports.clear();
+    ASSERT_GT(xb_UseEx(contacts.c_str(), "", mode, XB_TYPE_FOX, XB_COMMIT_NORMAL), 0);
+    EXPECT_EQ(xb_RecCount(), 5);
+    ASSERT_EQ(xb_SysProp(XB_PROP_ORDER_COUNT, 0), 1);
+    EXPECT_EQ(reports.Mentioning("TYPE_ID left out"), 1u);
+    EXPECT_EQ(reports.Mentioning("CONTACT_TYPE_ID"), 1u);
+    EXPECT_EQ(xb_TagArea("TYPE_ID"), 0);
+    xb_SetOrder(xb_TagArea("CONTACT_ID"));
+    EXPECT_TRUE(xb_Seek("4"));
+    EXPECT_EQ(xb_RecNo(), 4);
+    xb_Close();
+  }
+  g_reports.clear();
+  ASSERT_GT(xb_UseEx(types.c_str(), "", XB_OPEN_READONLY, XB_TYPE_FOX, XB_COMMIT_NORMAL), 0);
+  EXPECT_EQ(xb_SysProp(XB_PROP_ORDER_COUNT, 0), 0);
+  EXPECT_EQ(xb_RecCount(), 2);
+  EXPECT_EQ(reports.Mentioning("TYPE_ID left out"), 1u);
+  xb_Close();
+
+  const auto table = ReadAll(contacts);
+  const auto index = ReadAll(cdx);
+  ASSERT_GT(xb_UseEx(contacts.c_str(), "", XB_OPEN_SHARED, XB_TYPE_FOX, XB_COMMIT_NORMAL), 0);
+  g_reports.clear();
+  xb_Go(2);
+  xb_PutString("FIRST_NAME", "Changed");
+  EXPECT_STREQ(xb_GetTrimString("FIRST_NAME"), "Janet");
+  xb_AppendBlank();
+  xb_Delete();
+  xb_Reindex();
+  EXPECT_EQ(xb_IndexTag("", "EXTRA", "", 0, 0, "FIRST_NAME"), 0);
+  xb_Close();
+  EXPECT_GE(reports.Mentioning("cannot follow changes"), 4u);
+  ASSERT_GT(xb_UseEx(contacts.c_str(), "", XB_OPEN_EXCLUSIVE, XB_TYPE_FOX, XB_COMMIT_NORMAL), 0);
+  EXPECT_EQ(xb_Pack(), 0);
+  EXPECT_EQ(xb_Zap(), 0);
+  xb_Close();
+  EXPECT_TRUE(ReadAll(contacts) == table);
+  EXPECT_TRUE(ReadAll(cdx) == index);
+}
+
+// An index that cannot take a record's key change (a damaged page on the
+// key's path) refuses the write before the table changes: the caller is
+// told, the record keeps its stored values, and an append adds nothing.
+TEST_F(XbeForeignFiles, AnIndexThatCannotTakeAChangeLeavesTheTableAsItWas) {
+  const std::string calls = Copy("fox_app", "calls.dbf");
+  const std::string cdx = dir.File("calls.CDX");
+  auto damaged = ReadAll(cdx);
+  damaged.at(0xA00 + 23) = 0;  // the CALL_ID tag's only leaf: no bytes per entry
+  WriteAll(cdx, damaged);
+  const auto table = ReadAll(calls);
+  Reports reports;
+  // Shared writes go to the index at once; exclusive use at commit level none batches them.
+  const std::pair<int, int> uses[] = {
+      {XB_OPEN_SHARED, XB_COMMIT_NORMAL}, {XB_OPEN_SHARED, XB_COMMIT_NONE}, {XB_OPEN_EXCLUSIVE, XB_COMMIT_NONE}};
+  for (const auto& [mode, commit] : uses) {
+    SCOPED_TRACE(mode * 10 + commit);
+    ASSERT_GT(xb_UseEx(calls.c_str(), "", mode, XB_TYPE_FOX, commit), 0);
+    g_reports.clear();
+    xb_Go(3);
+    xb_PutInteger("CALL_ID", 100);
+    xb_Commit();
+    EXPECT_EQ(reports.Mentioning("Damaged index"), 1u);
+    EXPECT_EQ(xb_GetInteger("CALL_ID"), 3);
+    EXPECT_EQ(xb_AppendBlankEx(1), 0);
+    EXPECT_EQ(xb_RecCount(), 16);
+    EXPECT_EQ(reports.Mentioning("Damaged index"), 2u);
+    xb_Close();
+    EXPECT_EQ(ReadAll(cdx), damaged);
+    EXPECT_TRUE(ReadAll(calls) == table);
+  }
+  // A change no order keys on still goes through.
+  ASSERT_GT(xb_UseEx(calls.c_str(), "", XB_OPEN_SHARED, XB_TYPE_FOX, XB_COMMIT_NORMAL), 0);
+  xb_Go(3);
+  xb_PutString("SUBJECT", "still writable");
+  xb_Go(1);
+  xb_Go(3);
+  EXPECT_STREQ(xb_GetTrimString("SUBJECT"), "still writable");
+}

@@ -223,6 +223,7 @@ void AreaIndexes::BeforeChange(Table& t) {
   if (files_.empty()) return;
   const expr::Row row = RowOf(t);
   for (auto& e : files_) {
+    RefuseLeftOut(*e.file);
     for (auto& o : e.file->Orders()) {
       Bound& b = Of(*e.file, *o);
       b.oldIn = !b.cond || b.cond->Test(row);
@@ -241,11 +242,12 @@ void AreaIndexes::CheckChange(const Table&) {
 }
 
 void AreaIndexes::BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) {
-  staged_.clear();
   if (files_.empty()) return;
+  staged_.clear();
   const expr::Row row{image, t.Header().recLen, rec};
   std::string key;
   for (auto& e : files_) {
+    RefuseLeftOut(*e.file);
     Staged st{e.file.get(), {}};
     for (auto& o : e.file->Orders()) {
       Bound& b = Of(*e.file, *o);
@@ -294,6 +296,7 @@ void AreaIndexes::BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool
 }
 
 void AreaIndexes::WriteStaged(Table& t) {
+  if (staged_.empty()) return;
   // Every file gets its pages (and gives up its lock), whatever another's fails.
   std::exception_ptr failure;
   for (Staged& st : staged_) {

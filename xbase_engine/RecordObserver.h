@@ -11,7 +11,8 @@ class Table;
 class RecordObserver {
  public:
   virtual ~RecordObserver() = default;
-  // Throws when the indexes could not follow any change of the table.
+  // Throws when the indexes could not follow any change of the table (as
+  // BeforeChange and BeforeWrite do then too).
   virtual void CheckChange(const Table& t) = 0;
   // The current record is about to change for the first time since it was
   // last written: it still shows the stored values.

@@ -661,7 +661,6 @@ void Table::CopyRecord(void* dest) const { std::memcpy(dest, cur_, hdr_.recLen);
 void Table::CheckWritable() const {
   if (mode_ == kModeReadOnly || !writable_) throw XbError("Table is read-only: " + path_);
   CheckKey();
-  if (observer_) observer_->CheckChange(*this);
 }
 
 uint8_t* Table::BeginChange() {

@@ -282,12 +282,12 @@ void AreaIndexes::BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool
     if (fc.count > 0) ++used;
   }
   if (used == 0) return;
-  // Every process takes the locks of several index files in one order (by
-  // file identity, so that one file under two names counts once), so that
-  // no writer holds one while waiting for another's.
+  // Every process takes the locks of several index files in the one order
+  // of the files themselves, so that no writer holds one while waiting for
+  // another's.
   if (used > 1) {
     std::sort(prepared_.begin(), prepared_.begin() + ptrdiff_t(used), [](const FileChanges& a, const FileChanges& b) {
-      return a.file->Store().Identity() < b.file->Store().Identity();
+      return a.file->Store().LocksBefore(b.file->Store());
     });
   }
   cur_.Reset();
@@ -390,9 +390,7 @@ void AreaIndexes::BeforeRenumber(Table&) {
   // Held all at once: taken in the one order every writer uses.
   std::vector<PageStore*> stores;
   for (auto& e : files_) stores.push_back(&e.file->Store());
-  std::sort(stores.begin(), stores.end(), [](const PageStore* a, const PageStore* b) {
-    return a->Identity() < b->Identity();
-  });
+  std::sort(stores.begin(), stores.end(), [](const PageStore* a, const PageStore* b) { return a->LocksBefore(*b); });
   try {
     for (PageStore* s : stores) {
       PageStore& st = *s;

@@ -170,10 +170,10 @@ class PageStore {
   int Fd() const { return fd_.Get(); }
   uint32_t PageSize() const { return pageSize_; }
   bool Writable() const { return writable_; }
-  // The file's identity (device, inode). Writers take the locks of several
-  // index files in this order, so that no two wait for each other's; one
-  // file under two names has one place in it.
-  std::pair<dev_t, ino_t> Identity() const { return identity_; }
+  // Writers take the locks of several index files in one order, that of the
+  // files themselves (device, inode), so that no two wait for each other's
+  // and one file under two names has one place in it.
+  bool LocksBefore(const PageStore& other) const { return identity_ < other.identity_; }
 
   // ---- reading ----
   // Brings the view up to date with the file (empties the cache after a

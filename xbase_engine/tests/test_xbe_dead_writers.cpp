@@ -316,7 +316,9 @@ TEST_F(XbeDeadWriters, AFailedAppendAddsNothingAndKeepsNoLock) {
 // each other's lock crosswise.
 TEST_F(XbeDeadWriters, IndexesAreMarkedInTheOrderOfTheFilesWhateverTheirNames) {
   MakeFiles();
-  const auto [first, second] = InLockOrder();
+  const auto order = InLockOrder();
+  const std::string first = order.first;
+  const std::string second = order.second;
   // Hard links whose names sort opposite to the files' order.
   const std::string early = dir.File("M1.NTX");
   const std::string late = dir.File("M2.NTX");
@@ -337,7 +339,7 @@ TEST_F(XbeDeadWriters, IndexesAreMarkedInTheOrderOfTheFilesWhateverTheirNames) {
         anyMarked = true;
         EXPECT_TRUE(markedFirst && !markedSecond) << "kill point " << killAt;
       },
-      [&, first = first, second = second] {
+      [&] {
         std::filesystem::remove(early);
         std::filesystem::remove(late);
         std::filesystem::create_hard_link(second, early);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/system/Files.h"
+#include "xbase_engine/EntryGuard.h"
 #include "xbase_engine/AreaIndexes.h"
 #include "xbase_engine/Progress.h"
 #include "xbase_engine/Table.h"
@@ -126,6 +127,9 @@ int AreaIndexes::OpenFile(const std::string& name, bool repair) {
   if (tableType_ == 1 && f->Kind() != FileKind::Ntx) throw XbError("NTX tables use .NTX indexes: " + path);
   if (tableType_ != 1 && f->Kind() == FileKind::Ntx) throw XbError("Only NTX tables use .NTX indexes: " + path);
   Attach(*f);
+  // Orders whose expressions this table cannot evaluate (names it lacks) are
+  // left out of the work area; the caller hears of each.
+  for (const std::string& why : f->LeftOut()) Fail(why.c_str());
   if (f->Store().Broken()) BuildFile(*f, SpecsOf(*f, nullptr));
   files_.push_back({std::move(f)});
   int n = 0;
@@ -170,6 +174,7 @@ OrderSpec AreaIndexes::SpecFor(const std::string& name, const std::string& keyEx
 
 void AreaIndexes::BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs, bool onlyIfCut) {
   RefuseWithoutKey();
+  RefuseLeftOut(f);  // a rebuild would lose them
   // Keys of every record, per order.
   std::vector<std::unique_ptr<expr::Expression>> keys, conds;
   std::vector<Entries> entries(specs.size());
@@ -212,7 +217,7 @@ void AreaIndexes::BuildFile(IndexFile& f, const std::vector<OrderSpec>& specs, b
     st.Abandon();
     st.EndWrite();
   }
-  st.BeginWrite(false, WaitMs(), true);
+  st.BeginWrite(WaitMs(), true);
   try {
     if (onlyIfCut && !st.Marked()) {
       // Another process rebuilt it meanwhile.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/system/NumberText.h"
 #include "xbase_engine/Engine.h"
@@ -222,6 +224,7 @@ void AreaIndexes::BeforeChange(Table& t) {
   RepairCutWrites();
   const expr::Row row = RowOf(t);
   for (auto& e : files_) {
+    RefuseLeftOut(*e.file);
     for (auto& o : e.file->Orders()) {
       Bound& b = Of(*e.file, *o);
       b.oldIn = !b.cond || b.cond->Test(row);
@@ -231,19 +234,31 @@ void AreaIndexes::BeforeChange(Table& t) {
   }
 }
 
+void AreaIndexes::RefuseLeftOut(const IndexFile& f) {
+  if (!f.LeftOut().empty()) throw XbError(f.LeftOut().front() + "; its index cannot follow changes of the table");
+}
+
+void AreaIndexes::CheckChange(const Table&) {
+  for (const auto& e : files_) RefuseLeftOut(*e.file);
+}
+
 void AreaIndexes::BeforeAppend(Table&) {
   if (!files_.empty()) RepairCutWrites();
 }
 
-void AreaIndexes::PrepareKeys(const expr::Row& row, uint32_t rec, bool appended) {
-  ReleasePrepared();
+void AreaIndexes::BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) {
+  if (files_.empty()) return;
+  TakeBack(false);  // a write announced and never made (none is expected)
+  const expr::Row row{image, t.Header().recLen, rec};
   // The entries (and their key buffers) are kept from write to write.
   size_t used = 0;
   for (auto& e : files_) {
+    RefuseLeftOut(*e.file);
     if (used == prepared_.size()) prepared_.emplace_back();
     FileChanges& fc = prepared_[used];
     fc.file = e.file.get();
     fc.count = 0;
+    fc.begun = false;
     for (auto& o : e.file->Orders()) {
       Bound& b = Of(*e.file, *o);
       const bool in = !b.cond || b.cond->Test(row);
@@ -266,71 +281,26 @@ void AreaIndexes::PrepareKeys(const expr::Row& row, uint32_t rec, bool appended)
     }
     if (fc.count > 0) ++used;
   }
-  preparedCount_ = used;
-  preparedRec_ = rec;
-  havePrepared_ = true;
   if (used == 0) return;
-  // Marked in one order (by path) by every process, so that two writers
-  // never wait for each other's files crosswise.
+  // Every process takes the locks of several index files in the one order
+  // of the files themselves, so that no writer holds one while waiting for
+  // another's.
   if (used > 1) {
-    std::sort(prepared_.begin(), prepared_.begin() + ptrdiff_t(used),
-              [](const FileChanges& a, const FileChanges& b) { return a.file->Path() < b.file->Path(); });
+    std::sort(prepared_.begin(), prepared_.begin() + ptrdiff_t(used), [](const FileChanges& a, const FileChanges& b) {
+      return a.file->Store().LocksBefore(b.file->Store());
+    });
   }
-  const bool batched = t_.Batching();
-  size_t marked = 0;
+  cur_.Reset();
+  size_t staged = 0;
   try {
-    for (; marked < used; ++marked) {
-      IndexFile* f = prepared_[marked].file;
-      PageStore& st = f->Store();
-      if (!st.Writing()) {
-        st.BeginWrite(batched, WaitMs());
-        prepared_[marked].begun = true;
-        f->Refresh();
-      } else {
-        prepared_[marked].begun = false;
-      }
-      st.OpenBracket();
-    }
-  } catch (...) {
-    // Nothing was written: the files begun here are let go unmarked.
-    for (size_t i = 0; i <= marked && i < used; ++i) {
-      if (prepared_[i].begun && prepared_[i].file->Store().Writing()) prepared_[i].file->Store().CancelWrite();
-    }
-    preparedCount_ = 0;
-    havePrepared_ = false;
-    throw;
-  }
-}
-
-void AreaIndexes::ReleasePrepared() {
-  if (!havePrepared_) return;
-  havePrepared_ = false;
-  for (size_t i = 0; i < preparedCount_; ++i) {
-    PageStore& st = prepared_[i].file->Store();
-    if (!st.Writing()) continue;
-    st.Abandon();
-    st.EndWrite();
-  }
-  preparedCount_ = 0;
-}
-
-void AreaIndexes::BeforeWrite(Table&, const uint8_t* image, uint32_t rec, bool appended) {
-  if (files_.empty()) return;
-  PrepareKeys(expr::Row{image, t_.Header().recLen, rec}, rec, appended);
-}
-
-void AreaIndexes::WriteFailed(Table&) { ReleasePrepared(); }
-
-void AreaIndexes::ApplyKeys(Table& t, uint32_t rec) {
-  havePrepared_ = false;
-  const size_t n = preparedCount_;
-  preparedCount_ = 0;
-  size_t done = 0;
-  try {
-    for (; done < n; ++done) {
-      FileChanges& p = prepared_[done];
-      cur_.Reset();
-      p.file->Write(t.Batching(), WaitMs(), [&] {
+    // The keys change in memory first, each file under its lock: an index
+    // that cannot take them (a damaged page, a lock not had, a rebuild
+    // needed) refuses the write before anything is written.
+    for (; staged < used; ++staged) {
+      FileChanges& p = prepared_[staged];
+      p.begun = !p.file->Store().Writing();
+      p.file->Stage(WaitMs(), [&] {
+        RefuseLeftOut(*p.file);  // read again with the lock
         for (size_t i = 0; i < p.count; ++i) {
           const KeyChange& c = p.changes[i];
           if (c.oldKey) c.order->Remove(*c.oldKey, rec);
@@ -339,30 +309,72 @@ void AreaIndexes::ApplyKeys(Table& t, uint32_t rec) {
         return 0;
       });
     }
+    // Then each is marked, so that a process dying between the record and
+    // its keys leaves every index the keys touch marked for a rebuild.
+    for (size_t i = 0; i < used; ++i) prepared_[i].file->Store().OpenBracket();
   } catch (...) {
-    // The record is written: the files not reached keep their marks (a
-    // rebuild brings them in step) and are let go.
-    for (size_t i = done + 1; i < n; ++i) {
-      PageStore& st = prepared_[i].file->Store();
-      if (!st.Writing()) continue;
-      st.Abandon();
-      st.EndWrite();
-    }
+    // The one that failed to stage let go of itself.
+    preparedCount_ = staged;
+    preparedRec_ = rec;
+    TakeBack(false);
     throw;
   }
+  preparedCount_ = used;
+  preparedRec_ = rec;
 }
 
-void AreaIndexes::AfterWrite(Table& t, uint32_t rec) {
-  if (files_.empty()) return;
-  if (!havePrepared_ || preparedRec_ != rec) PrepareKeys(RowOf(t), rec, false);
-  ApplyKeys(t, rec);
+void AreaIndexes::TakeBack(bool written) {
+  const size_t n = preparedCount_;
+  preparedCount_ = 0;
+  if (n > 0) cur_.Reset();
+  for (size_t i = 0; i < n; ++i) TakeBack(prepared_[i], written);
 }
 
-void AreaIndexes::AfterAppend(Table& t, uint32_t rec) {
-  if (files_.empty()) return;
-  if (!havePrepared_ || preparedRec_ != rec) PrepareKeys(RowOf(t), rec, true);
-  ApplyKeys(t, rec);
+void AreaIndexes::TakeBack(FileChanges& p, bool written) {
+  PageStore& st = p.file->Store();
+  if (!st.Writing()) return;
+  if (!written && p.begun) {
+    st.CancelWrite();  // nothing of this write reached the file: unmarked
+    return;
+  }
+  if (t_.Batching()) {
+    // A batch holds earlier changes too: only this record's are taken back.
+    try {
+      for (size_t i = p.count; i-- > 0;) {
+        const KeyChange& c = p.changes[i];
+        if (c.insert) c.order->Remove(c.newKey, preparedRec_);
+        if (c.oldKey) c.order->Insert(*c.oldKey, preparedRec_);
+      }
+      p.file->WriteHeaders();
+      return;
+    } catch (...) {
+      // The batch is dropped with it: the index stays marked and is rebuilt.
+    }
+  }
+  p.file->DropStaged();  // the mark stays: the record may be half written
 }
+
+void AreaIndexes::WriteFailed(Table&) { TakeBack(true); }
+
+void AreaIndexes::WriteKeys(Table& t) {
+  const size_t n = preparedCount_;
+  preparedCount_ = 0;
+  // Every file gets its pages (and gives up its lock), whatever another's
+  // do; one that fails keeps its mark, and a rebuild brings it in step.
+  std::exception_ptr failure;
+  for (size_t i = 0; i < n; ++i) {
+    try {
+      prepared_[i].file->WriteStaged(t.Batching());
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void AreaIndexes::AfterWrite(Table& t, uint32_t) { WriteKeys(t); }
+
+void AreaIndexes::AfterAppend(Table& t, uint32_t) { WriteKeys(t); }
 
 void AreaIndexes::AfterFlush(Table&) {
   for (auto& e : files_) {
@@ -375,15 +387,19 @@ void AreaIndexes::BeforeRenumber(Table&) {
   for (auto& e : files_) {
     if (!e.file->Store().Writable()) throw XbError("Index is read-only: " + e.file->Path());
   }
+  // Held all at once: taken in the one order every writer uses.
+  std::vector<PageStore*> stores;
+  for (auto& e : files_) stores.push_back(&e.file->Store());
+  std::sort(stores.begin(), stores.end(), [](const PageStore* a, const PageStore* b) { return a->LocksBefore(*b); });
   try {
-    for (auto& e : files_) {
-      PageStore& st = e.file->Store();
+    for (PageStore* s : stores) {
+      PageStore& st = *s;
       if (st.Writing()) {
         st.Abandon();
         st.EndWrite();
       }
       // Held until the rebuild of AfterRenumber ends the write.
-      st.BeginWrite(false, WaitMs(), true);
+      st.BeginWrite(WaitMs(), true);
       st.HoldRebuildMark();
     }
   } catch (...) {
@@ -430,8 +446,8 @@ std::string AreaIndexes::KeyData() {
   std::string key;
   MakeKey(*s.bound->key, RowOf(t_), s.order->fmt, key);
   const KeyFormat& f = s.order->fmt;
-  if (f.binaryNumbers && (f.type == 'N' || f.type == 'D') && key.size() == 8) {
-    const double v = DecodeBinaryNumber(U(key));
+  if (f.binaryNumbers && (f.type == 'N' || f.type == 'D') && (key.size() == 8 || key.size() == 4)) {
+    const double v = DecodeBinaryNumber(U(key), key.size());
     if (f.type == 'D') {
       if (v <= 0) return std::string(8, ' ');
       int y, m, d;

@@ -104,12 +104,13 @@ class AreaIndexes final : public RecordObserver {
   bool KeyRangeRecords(const expr::KeyRange& range, RecordBits& out);
 
   // ---- RecordObserver ----
+  void CheckChange(const Table& t) override;
   void BeforeChange(Table& t) override;
   void BeforeWrite(Table& t, const uint8_t* image, uint32_t rec, bool appended) override;
-  void WriteFailed(Table& t) override;
   void BeforeAppend(Table& t) override;
   void AfterWrite(Table& t, uint32_t rec) override;
   void AfterAppend(Table& t, uint32_t rec) override;
+  void WriteFailed(Table& t) override;
   void AfterFlush(Table& t) override;
   void BeforeRenumber(Table& t) override;
   void AfterRenumber(Table& t) override;
@@ -190,9 +191,10 @@ class AreaIndexes final : public RecordObserver {
   ShownPlace ShownAround(const Slot& s);
   bool ShownAt(const Slot& s, int64_t k, int64_t count, Cursor& c);
   int64_t ShownCount(const Slot& s);
-  // The key changes of a record write, per index file, worked out and marked
-  // on the files before the record is written (PrepareKeys), made after it
-  // (ApplyKeys).
+  // The key changes of a record write, per index file: made in memory under
+  // each file's lock and the files marked before the record is written
+  // (BeforeWrite), their pages written after it (WriteKeys), or taken back
+  // when the write does not happen (TakeBack).
   struct KeyChange {
     Order* order = nullptr;
     const std::string* oldKey = nullptr;  // the stored key to remove (in the order's Bound)
@@ -205,10 +207,14 @@ class AreaIndexes final : public RecordObserver {
     size_t count = 0;
     bool begun = false;  // its write was begun for this record
   };
-  void PrepareKeys(const expr::Row& row, uint32_t rec, bool appended);
-  void ApplyKeys(Table& t, uint32_t rec);
-  // Lets go of prepared files; their marks stay (the record may be written).
-  void ReleasePrepared();
+  void WriteKeys(Table& t);
+  // Takes back the prepared changes. written: the record may have been
+  // (half) written, so the marks stay; else the files begun for this record
+  // are let go unmarked. A batch keeps its earlier changes.
+  void TakeBack(bool written);
+  void TakeBack(FileChanges& p, bool written);
+  // Refuses to change an index file that has orders left out.
+  static void RefuseLeftOut(const IndexFile& f);
   bool ChangeOneKey(const std::string& tag, const std::string* given, bool add);
   expr::Row RowOf(Table& t) const;
 
@@ -229,7 +235,6 @@ class AreaIndexes final : public RecordObserver {
   std::vector<FileChanges> prepared_;  // the first preparedCount_ are in use
   size_t preparedCount_ = 0;
   uint32_t preparedRec_ = 0;
-  bool havePrepared_ = false;
 };
 
 // Creates the work area's index set and hands it to the table; opens the

@@ -119,10 +119,12 @@ DbfHeader ParseHeader(const uint8_t* data, size_t size, uint64_t fileSize) {
   h.recLen = ReadLe16(data + 10);
   h.encrypted = data[15] == 0x01;
   h.tableFlags = data[28];
-  if (h.headerLen < 32 + 32 + 1) Bad("header length too small");
+  // Writers of geometry files make tables without fields: the header then ends
+  // right after its terminator and a record is its deletion flag alone.
+  if (h.headerLen < 32 + 1) Bad("header length too small");
   if (h.headerLen > fileSize) Bad("header length beyond the file");
   if (h.headerLen > size) Bad("header not read whole");
-  if (h.recLen < 2) Bad("record length too small");
+  if (h.recLen < 1) Bad("record length too small");
 
   const bool vfp = IsVisualFox(h.version);
   uint32_t pos = 32;
@@ -130,7 +132,9 @@ DbfHeader ParseHeader(const uint8_t* data, size_t size, uint64_t fileSize) {
   int nextNullBit = 0;
   for (;;) {
     if (pos >= h.headerLen) Bad("field list without terminator");
-    if (data[pos] == 0x0D) break;
+    // Some writers end the field list with a line feed instead of 0x0D; no
+    // descriptor starts with either, since names hold no control characters.
+    if (data[pos] == 0x0D || data[pos] == 0x0A) break;
     if (pos + 32 > h.headerLen) Bad("field descriptor cut short");
     if (int(h.fields.size()) >= kMaxFields) Bad("too many fields");
     const uint8_t* d = data + pos;
@@ -166,7 +170,6 @@ DbfHeader ParseHeader(const uint8_t* data, size_t size, uint64_t fileSize) {
     h.fields.push_back(std::move(f));
     pos += 32;
   }
-  if (h.fields.empty()) Bad("table without fields");
   if (offset != h.recLen) Bad("record length does not match the fields");
   if (h.nullFlagsField >= 0 && nextNullBit > h.fields[size_t(h.nullFlagsField)].width * 8) {
     Bad("null flags too narrow");

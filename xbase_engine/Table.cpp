@@ -688,27 +688,46 @@ void Table::Changed() {
 void Table::WriteCurrent() {
   if (!dirty_) return;
   dirty_ = false;
-  if (recno_ > diskCount_ && recno_ - diskCount_ <= pendingCount_) {
-    std::memcpy(pending_.data() + uint64_t(recno_ - diskCount_ - 1) * hdr_.recLen, rec_.data(), hdr_.recLen);
-  } else {
-    if (recno_ < 1 || recno_ > diskCount_) return;
-    if (observer_) observer_->BeforeWrite(*this, rec_.data(), recno_, false);
-    const uint8_t* stored = Stored(rec_.data());
+  const bool pending = recno_ > diskCount_ && recno_ - diskCount_ <= pendingCount_;
+  if (!pending && (recno_ < 1 || recno_ > diskCount_)) return;
+  // The keys are changed first, in memory: an index that cannot take them
+  // (or cannot be marked) refuses the write before the record changes, and
+  // the change is dropped. Every index the keys touch is marked before the
+  // record is written and cleared once its pages follow it, so that a
+  // process dying between leaves each of them marked for a rebuild.
+  if (observer_) {
     try {
-      WriteAt(fd_.Get(), stored, hdr_.recLen, hdr_.headerLen + uint64_t(recno_ - 1) * hdr_.recLen);
+      observer_->BeforeWrite(*this, rec_.data(), recno_, false);
     } catch (...) {
-      if (observer_) observer_->WriteFailed(*this);
+      ShowStored();
       throw;
     }
-    // Records read ahead show this area's own change.
-    if (recno_ >= winFirst_ && recno_ - winFirst_ < winCount_) {
-      std::memcpy(win_.data() + size_t(recno_ - winFirst_) * hdr_.recLen, stored, hdr_.recLen);
-    }
-    dateDue_ = true;
   }
-  // The record first, its keys after: a crash between leaves an index that
-  // lacks a change, never one that points at data not written.
+  try {
+    if (pending) {
+      std::memcpy(pending_.data() + uint64_t(recno_ - diskCount_ - 1) * hdr_.recLen, rec_.data(), hdr_.recLen);
+    } else {
+      const uint8_t* stored = Stored(rec_.data());
+      WriteAt(fd_.Get(), stored, hdr_.recLen, hdr_.headerLen + uint64_t(recno_ - 1) * hdr_.recLen);
+      // Records read ahead show this area's own change.
+      if (recno_ >= winFirst_ && recno_ - winFirst_ < winCount_) {
+        std::memcpy(win_.data() + size_t(recno_ - winFirst_) * hdr_.recLen, stored, hdr_.recLen);
+      }
+      dateDue_ = true;
+    }
+  } catch (...) {
+    if (observer_) observer_->WriteFailed(*this);
+    throw;
+  }
   if (observer_) observer_->AfterWrite(*this, recno_);
+}
+
+void Table::ShowStored() {
+  try {
+    Locate();
+  } catch (const std::exception&) {
+    Phantom(diskCount_ + pendingCount_);  // the record itself is gone
+  }
 }
 
 void Table::PutField(const FieldDesc& f, std::string_view bytes) {
@@ -944,16 +963,17 @@ uint32_t Table::Append(const uint8_t* image, bool keepLock) {
   if (observer_) observer_->BeforeAppend(*this);
   const uint8_t* src = image ? image : blank_.data();
   uint32_t newRec;
+  bool tookLock = false;  // the new record's lock, taken here
   if (Batching()) {
     if (pendingCount_ >= pendingCapacity_) FlushPending();
     if (pending_.empty()) pending_.resize(size_t(pendingCapacity_) * hdr_.recLen + 1);
     if (diskCount_ + uint64_t(pendingCount_) >= 0xFFFFFFFEu) throw XbError("Table full");
+    newRec = diskCount_ + pendingCount_ + 1;
+    if (observer_) observer_->BeforeWrite(*this, src, newRec, true);
     std::memcpy(pending_.data() + uint64_t(pendingCount_) * hdr_.recLen, src, hdr_.recLen);
     ++pendingCount_;
-    newRec = diskCount_ + pendingCount_;
   } else {
     ScopedLock header;
-    bool tookLock = false;
     if (CountStable()) {
       if (diskCount_ >= 0xFFFFFFFEu) throw XbError("Table full");
       newRec = diskCount_ + 1;
@@ -964,26 +984,22 @@ uint32_t Table::Append(const uint8_t* image, bool keepLock) {
     std::vector<uint8_t> out(hdr_.recLen + 1);
     std::memcpy(out.data(), Stored(src), hdr_.recLen);
     out[hdr_.recLen] = 0x1A;
+    bool keysReady = false;
     try {
       // Indexes that cannot take the new key refuse before anything is written.
       if (observer_) observer_->BeforeWrite(*this, src, newRec, true);
-    } catch (...) {
-      if (tookLock) xbe::Unlock(fd_.Get(), kRecordBase + newRec, 1);
-      throw;
-    }
-    try {
+      keysReady = true;
       WriteAt(fd_.Get(), out.data(), out.size(), hdr_.headerLen + uint64_t(diskCount_) * hdr_.recLen);
       WriteHeaderCount(newRec);
     } catch (...) {
       if (tookLock) xbe::Unlock(fd_.Get(), kRecordBase + newRec, 1);
-      if (observer_) observer_->WriteFailed(*this);
+      if (keysReady && observer_) observer_->WriteFailed(*this);
       throw;
     }
     diskCount_ = newRec;
     validSize_ = std::max(validSize_, hdr_.headerLen + uint64_t(diskCount_) * hdr_.recLen);
     if (tookLock && !keepLock) xbe::Unlock(fd_.Get(), kRecordBase + newRec, 1);
   }
-  if (keepLock) locks_.Rlock(fd_.Get(), newRec, 0);
   recno_ = newRec;
   eof_ = bof_ = false;
   // The new record is what was just written: no need to read it back.
@@ -992,14 +1008,17 @@ uint32_t Table::Append(const uint8_t* image, bool keepLock) {
   std::memcpy(shown_.data(), src, hdr_.recLen);
   cur_ = shown_.data();
   if (observer_) {
+    // The keys made ready are written (and their index locks given up)
+    // before the record lock's bookkeeping can fail.
     try {
       observer_->AfterAppend(*this, newRec);
     } catch (...) {
       // A failed append keeps no lock on its record.
-      if (keepLock) locks_.UnlockRecord(fd_.Get(), newRec);
+      if (tookLock && keepLock) xbe::Unlock(fd_.Get(), kRecordBase + newRec, 1);
       throw;
     }
   }
+  if (keepLock) locks_.Rlock(fd_.Get(), newRec, 0);
   return newRec;
 }
 
@@ -1086,6 +1105,7 @@ void Table::Commit() {
 void Table::Pack() {
   if (mode_ != kModeExclusive) throw XbError("Pack needs exclusive use");
   CheckKey();
+  if (observer_) observer_->CheckChange(*this);
   FlushAll();
   // The packed table is written whole beside the old one and renamed over
   // it: a crash before the rename leaves the old table, one after it the
@@ -1158,6 +1178,7 @@ void Table::Pack() {
 void Table::Zap() {
   if (mode_ != kModeExclusive) throw XbError("Zap needs exclusive use");
   CheckKey();
+  if (observer_) observer_->CheckChange(*this);
   dirty_ = false;
   pendingCount_ = 0;
   const uint8_t eofMark = 0x1A;

@@ -286,6 +286,8 @@ class Table {
   void Phantom(uint32_t n);
   uint32_t MemoBlockIn(const uint8_t* image, const FieldDesc& f) const;
   uint8_t* BeginChange();
+  // Drops a change not written: the current record shows the stored values.
+  void ShowStored();
   void Changed();
   void FlushPending();
   // Takes the header lock and the lock of the next record number for an

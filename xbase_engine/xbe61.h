@@ -26,7 +26,10 @@
  * in its order within its scope, passing over records the filter refuses and
  * deleted records while they are hidden; xb_Go stays physical.  Every write
  * (xb_Replace, xb_Put*, xb_PutRecord, xb_Append*, xb_Delete, xb_Recall) keeps
- * every open order in step; xb_Pack and xb_Zap rebuild them.
+ * every open order in step; xb_Pack and xb_Zap rebuild them.  A write whose
+ * key changes an open index cannot take fails (reported) and leaves the table
+ * as it was.  A tag whose expression the table cannot evaluate is left out at
+ * open (reported through the error callback) and the table then refuses changes.
  */
 /* Every entry point is noexcept for C++ callers: a failure inside the engine
  * never unwinds out of it; the call answers its failure value instead. */

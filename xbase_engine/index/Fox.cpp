@@ -12,7 +12,8 @@
 // A .CDX starts with the tag directory's header: an order of 10-byte tag
 // names whose record numbers are the offsets of the tags' headers.
 //
-// Node: 0 u16 attributes (0 interior, 1 root, 2 leaf; 3 a root leaf),
+// Node: 0 u16 attributes (0 interior, 1 root, 2 leaf; 3 a root leaf; other
+// programs set further bits, which reading ignores and writing leaves out),
 // 2 u16 entries, 4 u32 left sibling, 8 u32 right sibling (0xFFFFFFFF: none).
 // Interior entries from 12: key, u32 record number and u32 child page, both
 // big-endian; the key is the highest key of the child. Leaves: 12 u16 free
@@ -140,7 +141,6 @@ class FoxOrder : public Order {
     n->right = ReadLe32(p + 8);
     n->leaf = (attr & 2) != 0;
     n->keyLen = fmt.length;
-    if (attr > 3) throw XbError("Damaged index (node attributes): " + Store().Path());
     if (!n->leaf) {
       if (size_t(count) * (kl + 8) > kPage - 12) throw XbError("Damaged index (entry count): " + Store().Path());
       n->keys.resize(size_t(count) * kl);

@@ -64,6 +64,27 @@ void IndexFile::AdoptOrders(const std::vector<Order*>& picked, std::vector<std::
   orders_ = std::move(fresh);
 }
 
+void IndexFile::Refresh() {
+  ReadHeaders();
+  leftOut_.clear();
+  leftOutWhy_.clear();
+  if (!bind) return;
+  for (size_t i = 0; i < orders_.size();) {
+    try {
+      bind(*orders_[i]);
+      ++i;
+    } catch (const NeedsRebuild&) {
+      throw;
+    } catch (const XbError& e) {
+      // One order of a single-order file is the file: that stays refused.
+      if (!Compound(kind_)) throw;
+      leftOutWhy_.push_back("Index order " + orders_[i]->name + " left out (" + e.what() + "): " + Path());
+      leftOut_.push_back(std::move(orders_[i]));
+      orders_.erase(orders_.begin() + ptrdiff_t(i));
+    }
+  }
+}
+
 void IndexFile::EncodeNode(const Node& n, uint8_t* page) {
   for (auto& o : orders_) {
     if (o->Tag() == n.tag) {

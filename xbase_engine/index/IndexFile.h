@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xbase_engine/Dbf.h"
@@ -60,13 +61,11 @@ class IndexFile {
   // Queues the headers of orders whose root changed.
   virtual void WriteHeaders() = 0;
   // Re-reads the headers and binds every order (bind is set by the work
-  // area: it tells each order its key type).
-  void Refresh() {
-    ReadHeaders();
-    if (bind) {
-      for (auto& o : orders_) bind(*o);
-    }
-  }
+  // area: it tells each order its key type). A tag of a compound file that
+  // bind refuses (its expression names what the table lacks) is left out:
+  // LeftOut() tells why, and the file must then not be changed.
+  void Refresh();
+  const std::vector<std::string>& LeftOut() const { return leftOutWhy_; }
   std::function<void(Order&)> bind;
   // Encodes a dirty node with its order.
   void EncodeNode(const Node& n, uint8_t* page);
@@ -83,25 +82,61 @@ class IndexFile {
       }
     }
   }
+  // Makes a change in memory under the index lock (or in a batch), writing
+  // nothing to the file: the caller marks it (OpenBracket) before anything
+  // it stands for is written; its pages reach the file through WriteStaged
+  // (or with the batch), or are dropped by DropStaged. A change that fails
+  // is dropped at once: a write begun for it is let go unmarked, one under
+  // way (a batch) stays marked.
+  template <class F>
+  auto Stage(int waitMs, F&& f) {
+    const bool began = !store_->Writing();
+    if (began) store_->BeginWrite(waitMs);
+    try {
+      if (began) Refresh();
+      auto r = f();
+      WriteHeaders();
+      return r;
+    } catch (...) {
+      if (began) {
+        store_->CancelWrite();
+      } else {
+        DropStaged();
+      }
+      throw;
+    }
+  }
+  void WriteStaged(bool batched) {
+    if (batched) return;
+    try {
+      Flush();
+    } catch (...) {
+      DropStaged();
+      throw;
+    }
+  }
+  // Drops the changes not written and lets go of the index; a mark already
+  // on the file stays (what it marks may be half done).
+  void DropStaged() {
+    store_->Abandon();
+    store_->EndWrite();
+  }
   // Runs a changing operation under the index lock (or in a batch) and
   // writes its pages unless batched.
   template <class F>
   auto Write(bool batched, int waitMs, F&& f) {
-    const bool began = !store_->Writing();
-    if (began) {
-      store_->BeginWrite(batched, waitMs);
-      Refresh();
+    auto r = Stage(waitMs, std::forward<F>(f));
+    if (batched) {
+      // Its changes wait in memory: the index is marked meanwhile.
+      try {
+        store_->OpenBracket();
+      } catch (...) {
+        store_->CancelWrite();
+        throw;
+      }
     }
-    try {
-      auto r = f();
-      WriteHeaders();
-      if (!batched) Flush();
-      return r;
-    } catch (...) {
-      store_->Abandon();
-      store_->EndWrite();
-      throw;
-    }
+    WriteStaged(batched);
+    return r;
   }
   // Writes pending pages and ends a batch.
   void Flush() {
@@ -134,6 +169,8 @@ class IndexFile {
   std::unique_ptr<PageStore> store_;
   std::vector<std::unique_ptr<Order>> orders_;
   std::vector<std::unique_ptr<Order>> retired_;
+  std::vector<std::unique_ptr<Order>> leftOut_;
+  std::vector<std::string> leftOutWhy_;
 };
 
 // Format-specific constructors (one per file kind).

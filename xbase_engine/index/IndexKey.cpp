@@ -25,6 +25,15 @@ void Store8(uint8_t* p, uint64_t v) {
 
 std::string EncodeNumber(double v, const KeyFormat& f) {
   if (!std::isfinite(v)) v = 0.0;
+  if (f.binaryNumbers && f.length == 4) {
+    // Whole numbers of 4-byte integer fields, as other programs key them:
+    // rounded and held to the field's range, the sign bit flipped.
+    const double r = std::nearbyint(std::clamp(v, -2147483648.0, 2147483647.0));
+    const uint32_t bits = uint32_t(int32_t(r)) ^ 0x80000000u;
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[size_t(i)] = char(uint8_t(bits >> (24 - 8 * i)));
+    return out;
+  }
   if (f.binaryNumbers) {
     if (v == 0.0) v = 0.0;  // -0 sorts as 0
     uint64_t bits;
@@ -72,7 +81,11 @@ std::string EncodeText(std::string_view text, const KeyFormat& f) {
   return s;
 }
 
-double DecodeBinaryNumber(const uint8_t* p) {
+double DecodeBinaryNumber(const uint8_t* p, size_t length) {
+  if (length == 4) {
+    const uint32_t bits = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    return double(int32_t(bits ^ 0x80000000u));
+  }
   uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits = bits << 8 | p[i];
   bits = (bits >> 63) ? bits ^ (uint64_t(1) << 63) : ~bits;

@@ -12,7 +12,9 @@
 //    sort first.
 //  - N in binary form (.CDX, .IDX, .NSX): the IEEE double, big-endian, with
 //    the sign bit flipped for positive numbers and every bit flipped for
-//    negative ones (8 bytes).
+//    negative ones (8 bytes). Orders other programs keep over 4-byte integer
+//    fields have 4-byte keys: the whole number, big-endian, its sign bit
+//    flipped; an order read with that key length keeps its numbers so.
 //  - D: "yyyymmdd" in text form; the Julian day number as a binary N in
 //    binary form (an empty date is day 0).
 //  - L: "T" or "F".
@@ -37,7 +39,7 @@ struct KeyFormat {
   char type = 'C';             // C N D L
   int length = 0;              // bytes per key
   int decimals = 0;            // N keys in text form
-  bool binaryNumbers = false;  // N and D as 8-byte doubles (else text)
+  bool binaryNumbers = false;  // N and D as 8-byte doubles, or 4-byte integers (else text)
 };
 
 constexpr int kMaxKeyLength = 240;
@@ -73,7 +75,7 @@ std::string EncodeDate(int32_t julian, const KeyFormat& f);
 std::string EncodeText(std::string_view text, const KeyFormat& f);
 // Reads a number key back (for KeyData of binary orders); text keys are
 // answered as they are stored.
-double DecodeBinaryNumber(const uint8_t* p);
+double DecodeBinaryNumber(const uint8_t* p, size_t length = 8);
 
 // A seek or scope text turned into key bytes. Character keys keep the length
 // given (a shorter text is a prefix), unless exact asks for the whole key

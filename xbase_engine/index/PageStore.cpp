@@ -1,6 +1,7 @@
 #include "xbase_engine/index/PageStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,9 @@ PageStore::PageStore(const std::string& path, bool create, bool writable, uint32
     const int mode = ::fcntl(fd_.Get(), F_GETFL);
     writable_ = (mode & O_ACCMODE) == O_RDWR;
   }
+  struct stat st {};
+  if (::fstat(fd_.Get(), &st) != 0) throw XbError("Cannot read the status of index " + path + ": " + std::strerror(errno));
+  identity_ = {st.st_dev, st.st_ino};
   size_ = FileSize(fd_.Get());
   end_ = size_;
 }
@@ -189,11 +193,9 @@ void PageStore::ClearCache() {
   ++countEpoch;
 }
 
-void PageStore::BeginWrite(bool batched, int waitMs, bool rebuild) {
+void PageStore::BeginWrite(int waitMs, bool rebuild) {
   if (!writable_) throw XbError("Index is read-only: " + path_);
   if (writing_) return;
-  // A batch holds the lock too: its open bracket marks the index for as
-  // long as key changes wait in memory.
   if (!LockWithTimeout(fd_.Get(), kIndexLockByte, 1, LockType::Write, std::max(waitMs, 2000))) {
     throw XbError("Index lock failure: " + path_);
   }
@@ -220,14 +222,6 @@ void PageStore::BeginWrite(bool batched, int waitMs, bool rebuild) {
   }
   writing_ = true;
   end_ = std::max(end_, size_);
-  if (batched && !rebuild) {
-    try {
-      BracketOpen();
-    } catch (...) {
-      EndWrite();
-      throw;
-    }
-  }
 }
 
 void PageStore::WriteRaw(uint64_t offset, std::vector<uint8_t> bytes) {

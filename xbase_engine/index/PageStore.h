@@ -40,10 +40,13 @@
 // only. In batched use (exclusive table, or the table's file lock at commit
 // level none) no other process can change the table, so no lock is taken and
 // changed pages stay in the cache until the table's changes are written.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "xbase_engine/Dbf.h"
@@ -167,6 +170,10 @@ class PageStore {
   int Fd() const { return fd_.Get(); }
   uint32_t PageSize() const { return pageSize_; }
   bool Writable() const { return writable_; }
+  // Writers take the locks of several index files in one order, that of the
+  // files themselves (device, inode), so that no two wait for each other's
+  // and one file under two names has one place in it.
+  bool LocksBefore(const PageStore& other) const { return identity_ < other.identity_; }
 
   // ---- reading ----
   // Brings the view up to date with the file (empties the cache after a
@@ -212,9 +219,11 @@ class PageStore {
   // ---- writing ----
   // Takes the index lock and syncs; throws XbError when the lock cannot be
   // had in waitMs or the index needs a rebuild. A rebuild (rebuild set)
-  // accepts a counter left odd and an empty file. A batch (batched set)
-  // keeps the lock and its bracket open until its pages are written.
-  void BeginWrite(bool batched, int waitMs, bool rebuild = false);
+  // accepts a counter left odd and an empty file. Nothing is written to the
+  // file: a change made in memory may still be let go unmarked (CancelWrite).
+  // A batch keeps the lock, and the bracket it opens once its first change
+  // is ready, until its pages are written.
+  void BeginWrite(int waitMs, bool rebuild = false);
   bool Writing() const { return writing_; }
   // Marks the index as being written (the bracket opens now, before any
   // page is known); Flush closes it. Only while writing.
@@ -290,6 +299,7 @@ class PageStore {
   std::string path_;
   UniqueFd fd_;
   bool writable_ = false;
+  std::pair<dev_t, ino_t> identity_{};
   uint32_t pageSize_;
   uint32_t counterOffset_;
   int counterWidth_;

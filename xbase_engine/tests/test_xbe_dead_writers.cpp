@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,39 @@ class XbeDeadWriters : public EngineTest {
     ASSERT_TRUE(OpenBoth(A(), B())) << "kill point " << killAt;
     ExpectOrdersMatch(killAt);
   }
+  // A and B in the order every writer locks (and marks) them: that of the
+  // files themselves (device, inode), whatever names they are opened by.
+  std::pair<std::string, std::string> InLockOrder() const {
+    struct stat a {}, b {};
+    EXPECT_EQ(stat(A().c_str(), &a), 0);
+    EXPECT_EQ(stat(B().c_str(), &b), 0);
+    if (std::pair(a.st_dev, a.st_ino) < std::pair(b.st_dev, b.st_ino)) return {A(), B()};
+    return {B(), A()};
+  }
+  // A child that holds the index lock of path from held.Send() until it
+  // receives done; answers its pid.
+  static pid_t HoldIndexLock(const std::string& path, Signal& held, Signal& done) {
+    const pid_t holder = fork();
+    if (holder == 0) {
+      const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+      struct flock l {};
+      l.l_type = F_WRLCK;
+      l.l_whence = SEEK_SET;
+      l.l_start = off_t((1LL << 32) + 8);
+      l.l_len = 1;
+      if (fd < 0 || fcntl(fd, F_OFD_SETLK, &l) != 0) _exit(2);
+      held.Send();
+      done.Receive();
+      _exit(0);
+    }
+    return holder;
+  }
+  // True when an .NTX shows a write of this engine at work or cut short.
+  static bool Marked(const std::string& path) {
+    const auto head = ReadAll(path);
+    return head.size() > 3 && head[1] == 0xA5 && (head[2] & 1) != 0;
+  }
+
   // For kill points 1, 2, ...: fresh files, before(), child killed at that
   // write, check(killAt, killed), all areas closed; until the child finishes
   // or a check fails. Answers the last kill point.
@@ -248,19 +282,7 @@ TEST_F(XbeDeadWriters, ASurvivorRebuildsWhatADeadPeerLeftMarkedAndGoesOn) {
 TEST_F(XbeDeadWriters, AFailedAppendAddsNothingAndKeepsNoLock) {
   MakeFiles();
   Signal held, done;
-  const pid_t holder = fork();
-  if (holder == 0) {
-    const int fd = open(A().c_str(), O_RDWR | O_CLOEXEC);
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = off_t((1LL << 32) + 8);
-    l.l_len = 1;
-    if (fd < 0 || fcntl(fd, F_OFD_SETLK, &l) != 0) _exit(2);
-    held.Send();
-    done.Receive();
-    _exit(0);
-  }
+  const pid_t holder = HoldIndexLock(A(), held, done);
   ASSERT_TRUE(held.Receive());
   ASSERT_GT(OpenTable(Tab()), 0);
   ASSERT_TRUE(OpenBoth(A(), B()));
@@ -285,6 +307,76 @@ TEST_F(XbeDeadWriters, AFailedAppendAddsNothingAndKeepsNoLock) {
   xb_Unlock(rec);
   xb_SetOrder(1);
   EXPECT_TRUE(xb_Seek("AARDVARK"));
+  xb_CloseAll();
+}
+
+// Two processes that know the same index files by different names mark and
+// lock them in the same order, that of the files: names that sort the other
+// way round still mark the first file first, so no two writers wait for
+// each other's lock crosswise.
+TEST_F(XbeDeadWriters, IndexesAreMarkedInTheOrderOfTheFilesWhateverTheirNames) {
+  MakeFiles();
+  const auto order = InLockOrder();
+  const std::string first = order.first;
+  const std::string second = order.second;
+  // Hard links whose names sort opposite to the files' order.
+  const std::string early = dir.File("M1.NTX");
+  const std::string late = dir.File("M2.NTX");
+  bool anyMarked = false;
+  EachKillPoint(
+      [&] {
+        if (OpenTable(Tab()) <= 0 || !OpenBoth(late, early)) _exit(2);
+        xb_Go(7);
+        xb_PutString("NAME", "ZEBRA");
+        xb_Commit();
+        xb_CloseAll();
+      },
+      [&](long killAt, bool) {
+        const bool markedFirst = Marked(first);
+        const bool markedSecond = Marked(second);
+        if (anyMarked || !(markedFirst || markedSecond)) return;
+        // The earliest kill that leaves a mark leaves the first file's alone.
+        anyMarked = true;
+        EXPECT_TRUE(markedFirst && !markedSecond) << "kill point " << killAt;
+      },
+      [&] {
+        std::filesystem::remove(early);
+        std::filesystem::remove(late);
+        std::filesystem::create_hard_link(second, early);
+        std::filesystem::create_hard_link(first, late);
+      });
+  EXPECT_TRUE(anyMarked);
+}
+
+// A write that one of its indexes cannot take (its lock stays busy) is
+// refused before anything is written: the index the write reached first is
+// neither changed nor marked, the table keeps the record, and the record
+// shows its stored values again.
+TEST_F(XbeDeadWriters, AWriteOneIndexRefusesLeavesEveryFileAsItWas) {
+  MakeFiles();
+  const auto order = InLockOrder();
+  Signal held, done;
+  const pid_t holder = HoldIndexLock(order.second, held, done);
+  ASSERT_TRUE(held.Receive());
+  const auto table = ReadAll(Tab());
+  const auto a = ReadAll(A());
+  const auto b = ReadAll(B());
+  ASSERT_GT(OpenTable(Tab()), 0);
+  ASSERT_TRUE(OpenBoth(A(), B()));
+  xb_Go(7);
+  xb_PutString("NAME", "ZEBRA");
+  xb_Commit();
+  EXPECT_STREQ(xb_GetTrimString("NAME"), kNames[6].c_str());
+  EXPECT_TRUE(ReadAll(Tab()) == table);
+  EXPECT_TRUE(ReadAll(A()) == a);
+  EXPECT_TRUE(ReadAll(B()) == b);
+  done.Send();
+  waitpid(holder, nullptr, 0);
+  // With the lock free the same write goes through, keys included.
+  xb_Go(7);
+  xb_PutString("NAME", "ZEBRA");
+  xb_Commit();
+  ExpectOrdersMatch(0);
   xb_CloseAll();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Label rendering: fills the user's label design once per 100-line record of
 // an RM spool file. The service module uses it for every order, the desktop
-// program for its test label.
+// program's test label included (a test print is a sample order dropped into
+// the source directory).
 #include <functional>
 
 #include "class_library/core/StringList.h"

@@ -309,17 +309,27 @@ void TsrvTarnwick::LoadConfig() {
     TimeText = settings.TimeText;
     MapText = settings.MapText;
     TotalText = settings.TotalText;
-  } catch (const std::exception&) {
-    // Exactly the seven lines, whatever the list held before.
-    ConfigLines->Clear();
-    TTarnwickSettings{SPLDirSource, SPLDirDest, SPLDirBackup, LabelsText, TimeText, MapText, TotalText}.AppendTo(
-        *ConfigLines);
-    try {
-      sys::WriteFileAtomic(BaseDir + ConfigFileName, ConfigLines->Text());
-    } catch (const std::exception& e) {
-      LogMessage(String("Cannot write the configuration: ") + e.what(), evWarning);
-      configNote = String("# Cannot write the configuration: ") + e.what() +
+  } catch (const std::exception& readError) {
+    struct stat st {};
+    if (::lstat((BaseDir + ConfigFileName).c_str(), &st) == 0) {
+      // Something the service cannot read holds the name (a file it may not
+      // read, a directory): the defaults written over it would throw the
+      // user's settings away.
+      LogMessage(String("Cannot read the configuration: ") + readError.what(), evWarning);
+      configNote = String("# Cannot read the configuration: ") + readError.what() +
                    ". Nothing is printed until it is set right and reloaded";
+    } else {
+      // Exactly the seven lines, whatever the list held before.
+      ConfigLines->Clear();
+      TTarnwickSettings{SPLDirSource, SPLDirDest, SPLDirBackup, LabelsText, TimeText, MapText, TotalText}.AppendTo(
+          *ConfigLines);
+      try {
+        sys::WriteFileAtomic(BaseDir + ConfigFileName, ConfigLines->Text());
+      } catch (const std::exception& e) {
+        LogMessage(String("Cannot write the configuration: ") + e.what(), evWarning);
+        configNote = String("# Cannot write the configuration: ") + e.what() +
+                     ". Nothing is printed until it is set right and reloaded";
+      }
     }
     ErrorFlag = true;
   }

@@ -97,15 +97,15 @@ TEST_F(ServiceE2E, TheJournalGetsOneLinePerEvent) {
 
 // A file the service cannot write is a warning in the journal, naming it and
 // why; the service carries on.
-TEST_F(ServiceE2E, AConfigurationTheServiceCannotWriteIsAWarningInTheJournal) {
-  // A directory named Tarnwick.cfg: no configuration to read, and the
-  // default one cannot be written in its place.
+TEST_F(ServiceE2E, AConfigurationTheServiceCannotReadIsAWarningInTheJournal) {
+  // A directory named Tarnwick.cfg: no configuration to read, and nothing
+  // is written in its place.
   fs::remove(base_ / "Tarnwick.cfg");
   fs::create_directories(base_ / "Tarnwick.cfg");
   StartService();
   EXPECT_EQ(StopService(), 0);
   const std::string name = "Vornak's Tarnwick Service: ";
-  EXPECT_EQ(service_->Output(), name + "warning: Cannot write the configuration: Cannot create file \"" +
+  EXPECT_EQ(service_->Output(), name + "warning: Cannot read the configuration: Cannot open file \"" +
                                     Path("Tarnwick.cfg") + "\". Is a directory\n" + name + "running\n" + name +
                                     "stopped\n");
 }

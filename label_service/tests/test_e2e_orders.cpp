@@ -156,10 +156,30 @@ TEST_F(ServiceE2E, AConfigurationThatIsADirectoryIsSaidInTheLog) {
   StartSpooler("Label1");
   StartService();
   const std::string log = Log();
-  EXPECT_NE(log.find(" : # Cannot write the configuration: "), std::string::npos) << log;
+  EXPECT_NE(log.find(" : # Cannot read the configuration: "), std::string::npos) << log;
   EXPECT_NE(log.find("Is a directory. Nothing is printed until it is set right and reloaded\r\n"), std::string::npos)
       << log;
-  EXPECT_LT(log.find("! Starting service..."), log.find("# Cannot write the configuration"));
+  EXPECT_LT(log.find("! Starting service..."), log.find("# Cannot read the configuration"));
+  DropOrder("order.spl", SpoolRecord("Smith", "Pizza"));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(Exists("PreLabel/order.spl"));
+  EXPECT_TRUE(fs::is_directory(base_ / "Tarnwick.cfg"));
+}
+
+// A configuration the service may not read is the user's all the same: it
+// stays as it is, and the service says why it idles.
+TEST_F(ServiceE2E, AConfigurationTheServiceCannotReadIsKeptAndSaidInTheLog) {
+  std::vector<std::string> asNobody;
+  if (!AsNobody(asNobody)) GTEST_SKIP() << "running as root without setpriv (util-linux)";
+  const std::string settings = ReadFile(base_ / "Tarnwick.cfg");
+  fs::permissions(base_ / "Tarnwick.cfg", fs::perms::none);
+  StartSpooler("Label1");
+  StartService(asNobody);
+  const std::string log = Log();
+  EXPECT_NE(log.find(" : # Cannot read the configuration: "), std::string::npos) << log;
+  EXPECT_NE(log.find("Nothing is printed until it is set right and reloaded\r\n"), std::string::npos) << log;
+  fs::permissions(base_ / "Tarnwick.cfg", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadFile(base_ / "Tarnwick.cfg"), settings) << "the user's settings were replaced";
   DropOrder("order.spl", SpoolRecord("Smith", "Pizza"));
   std::this_thread::sleep_for(1500ms);
   EXPECT_TRUE(Exists("PreLabel/order.spl"));

@@ -518,7 +518,8 @@ std::int16_t TXbConnection::CreateNew(const String& DatabaseName, const String& 
   constexpr std::int16_t kFailed = static_cast<std::int16_t>(0x8000);
   const std::int16_t area = Guard("CreateNew", kFailed, [&] {
     return static_cast<std::int16_t>(TrimDec(Exchange(
-        xbproto::CreateNew.text, FileRequest(DatabaseName, ExtractFileName(FileName)) + H1(TableType) + H8(FieldCount))));
+        xbproto::CreateNew.text, FileRequest(DatabaseName, ExtractFileName(FileName)) + H1(TableType) +
+                                   H(FieldCount, static_cast<int>(xbproto::create_request::CountDigits)))));
   });
   return area == 0 ? kFailed : area;
 }

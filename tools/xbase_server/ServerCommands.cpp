@@ -425,8 +425,7 @@ void Server::RecordCommands(std::vector<Command>& into) {
     namespace at = xbproto::replace_request;
     if (p.size() < at::Value) return Text("");
     const std::string name = Field(p, at::Field);
-    std::int64_t type = 0;
-    ParseHex(p.substr(at::Type.at, at::Type.width), type);
+    const std::int64_t type = HexAt(p, at::Type);
     const std::string data = p.substr(at::Value);
     std::int32_t i32 = 0;
     switch (type) {

@@ -482,6 +482,12 @@ void Drop(TPoint At) {
   Pump();
 }
 
+// A whole drag: pressed at From, dropped at To.
+void DragAndDrop(TPoint From, TPoint To) {
+  DragTo(From, To);
+  Drop(To);
+}
+
 TEST_F(PanelDock, DraggingACaptionBarUndocksTheControl) {
   form->PlaceBounds(100, 100, 320, 200);
   auto* left = DockPanel(form, 150, 200);
@@ -493,13 +499,9 @@ TEST_F(PanelDock, DraggingACaptionBarUndocksTheControl) {
   ASSERT_TRUE(tool->ManualDock(left));
   form->Show();
   Pump();
-  auto drag = [](TPoint From, TPoint To) {
-    DragTo(From, To);
-    Drop(To);
-  };
 
   // The bar, not its close glyph, carries the control into the other panel.
-  drag(left->ClientToScreen(TPoint{40, 6}), right->ClientToScreen(TPoint{75, 100}));
+  DragAndDrop(left->ClientToScreen(TPoint{40, 6}), right->ClientToScreen(TPoint{75, 100}));
   EXPECT_EQ(orders->HostDockSite(), right);
   EXPECT_TRUE(orders->Visible());
   EXPECT_EQ(orders->BoundsRect(), (TRect{0, 14, 150, 200}));
@@ -512,7 +514,7 @@ TEST_F(PanelDock, DraggingACaptionBarUndocksTheControl) {
 
   // The docked form dragged out over nothing that docks floats as a form of
   // its own, its control with it.
-  drag(left->ClientToScreen(TPoint{40, 6}), TPoint{900, 600});
+  DragAndDrop(left->ClientToScreen(TPoint{40, 6}), TPoint{900, 600});
   EXPECT_EQ(tool->Parent(), nullptr);
   EXPECT_TRUE(tool->Floating());
   EXPECT_EQ(tool->Left(), 900);
@@ -597,8 +599,7 @@ TEST_F(PanelDock, AFloatingFormIsDraggedBackOntoASiteByItsOwnCaption) {
 
   // A click on the caption that moves less than the threshold leaves the
   // window where it is.
-  DragTo(left->ClientToScreen(TPoint{40, 106}), TPoint{650, 450});
-  Drop(TPoint{650, 450});
+  DragAndDrop(left->ClientToScreen(TPoint{40, 106}), TPoint{650, 450});
   ASSERT_EQ(tool->Parent(), nullptr);
   window = tool->BoundsRect();
   gui::test::Click(TPoint{window.Left + 40, window.Top + 8});
@@ -626,8 +627,7 @@ TEST_F(PanelDock, AControlFloatingInAFormOfItsOwnIsDraggedBackByThatFormsCaption
   form->Show();
   Pump();
   int forms = Screen()->FormCount();
-  DragTo(left->ClientToScreen(TPoint{40, 6}), TPoint{700, 500});
-  Drop(TPoint{700, 500});
+  DragAndDrop(left->ClientToScreen(TPoint{40, 6}), TPoint{700, 500});
   auto* host = dynamic_cast<TCustomDockForm*>(orders->HostDockSite());
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(host->Caption(), "Orders");

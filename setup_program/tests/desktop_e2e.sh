@@ -23,25 +23,17 @@ for tool in xvfb-run xdotool import convert compare xwininfo xprop; do
   command -v "$tool" > /dev/null || { echo "desktop_e2e: $tool is missing (scripts/packages-test.txt)" >&2; exit 1; }
 done
 
+# shellcheck source=SCRIPTDIR/../../tools/xvfb_helpers.sh
+. "$root/tools/xvfb_helpers.sh"
+
 # Everything else runs inside one Xvfb with a black root window, so that a
 # screen without the window is plainly blank.
-# xvfb-run -a takes the first free display number from where it starts
-# looking (other tests start at 99); runs started at the same moment can
-# still take the same one, and the one that loses cannot reach its display,
-# or loses it (it ends with 75): it tries again, from another number.
 if [[ -z "${TW_DESKTOP_E2E_INNER:-}" ]]; then
-  for _ in 1 2 3; do
-    rm -rf "$out"
-    mkdir -p "$out"
-    rc=0
-    env TW_DESKTOP_E2E_INNER=1 xvfb-run -a -e "$out/xvfb.txt" -n $((200 + RANDOM % 800)) -s "-screen 0 1024x768x24 -dpi 96 -br" \
-      "$0" "$bindir" "$out" || rc=$?
-    [[ "$rc" -eq 75 ]] || exit "$rc"
-  done
-  echo "desktop_e2e: no display to be had" >&2
-  exit 1
+  xvfb_run_retrying desktop_e2e "$out" "-screen 0 1024x768x24 -dpi 96 -br" \
+    env TW_DESKTOP_E2E_INNER=1 "$0" "$bindir" "$out" || exit $?
+  exit 0
 fi
-xwininfo -root > /dev/null 2>&1 || { echo "desktop_e2e: display $DISPLAY cannot be reached" >&2; exit 75; }
+xvfb_require_display desktop_e2e
 
 # Sanitizer builds: what the desktop's libraries keep is not ours.
 export LSAN_OPTIONS="suppressions=$root/tools/lsan-gui.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -73,17 +65,6 @@ fail() {
   done
   import -window root "$out/failure.png" 2>/dev/null && echo "(the screen: $out/failure.png)" >&2
   exit 1
-}
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths="$1"
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
 }
 
 # The demo's base directory: programs, spool folders, design, configuration,

@@ -17,27 +17,19 @@ for tool in xvfb-run xdotool import convert xwininfo openbox; do
   command -v "$tool" > /dev/null || { echo "dock_e2e: $tool is missing (scripts/packages-test.txt)" >&2; exit 1; }
 done
 
-# One Xvfb with a black root window for each pass; a run that loses its
-# display number to another started at the same moment (it ends with 75)
-# tries again.
+# shellcheck source=SCRIPTDIR/../xvfb_helpers.sh
+. "$here/../xvfb_helpers.sh"
+
+# One Xvfb with a black root window for each pass.
 if [[ -z "${TW_DOCK_E2E_INNER:-}" ]]; then
   for wm in 0 1; do
     dir="$out/$([[ "$wm" -eq 1 ]] && echo wm || echo plain)"
-    rc=75
-    for _ in 1 2 3; do
-      rm -rf "$dir"
-      mkdir -p "$dir"
-      rc=0
-      env TW_DOCK_E2E_INNER=1 TW_DOCK_E2E_WM="$wm" xvfb-run -a -e "$dir/xvfb.txt" -n $((200 + RANDOM % 800)) \
-        -s "-screen 0 1280x1024x24 -dpi 96 -br" "$0" "$gallery" "$dir" || rc=$?
-      [[ "$rc" -eq 75 ]] || break
-    done
-    [[ "$rc" -eq 75 ]] && { echo "dock_e2e: no display to be had" >&2; exit 1; }
-    [[ "$rc" -eq 0 ]] || exit "$rc"
+    xvfb_run_retrying dock_e2e "$dir" "-screen 0 1280x1024x24 -dpi 96 -br" \
+      env TW_DOCK_E2E_INNER=1 TW_DOCK_E2E_WM="$wm" "$0" "$gallery" "$dir" || exit $?
   done
   exit 0
 fi
-xwininfo -root > /dev/null 2>&1 || { echo "dock_e2e: display $DISPLAY cannot be reached" >&2; exit 75; }
+xvfb_require_display dock_e2e
 
 export LSAN_OPTIONS="suppressions=$here/../lsan-gui.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export QT_QPA_PLATFORM=xcb
@@ -62,15 +54,6 @@ fail() {
   tail -n 20 "$out/gallery.txt" >&2 || true
   import -window root "$out/failure.png" 2>/dev/null && echo "(the screen: $out/failure.png)" >&2
   exit 1
-}
-wait_for() {
-  local tenths="$1"
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
 }
 shown() { xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; }
 gone() { ! shown "$1"; }

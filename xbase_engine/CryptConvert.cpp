@@ -195,9 +195,7 @@ void ConvertTableCrypt(int area, bool encrypt) {
   // Plain memo texts to wipe after an encryption.
   const std::vector<uint32_t> oldBlocks = WriteRecords(t, out.Fd(), newHead, n, memo.get(), newKey.get());
   if (memo) memo->Sync();
-  struct stat st {};
-  if (!t.FileStatus(st)) throw XbError("Cannot read the permissions of " + t.Path() + ": " + std::strerror(errno));
-  KeepOwnerAndMode(st, out.Fd(), t.Path());
+  KeepOwnerAndMode(t, out.Fd());
   if (::fdatasync(out.Fd()) != 0) throw XbError("The new table did not reach the disk");
 
   const AreaState state = SaveAreaState(t);

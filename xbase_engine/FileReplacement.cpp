@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "xbase_engine/Dbf.h"
+#include "xbase_engine/Table.h"
 
 namespace xbe {
 
@@ -27,14 +29,18 @@ UniqueFd TempFile::RenameTo(const std::string& path) {
   return std::move(fd_);
 }
 
-void KeepOwnerAndMode(const struct stat& old, int fd, const std::string& path) {
+void KeepOwnerAndMode(const Table& table, int fd) {
+  struct stat old {};
+  if (!table.FileStatus(old)) {
+    throw XbError("Cannot read the permissions of " + table.Path() + ": " + std::strerror(errno));
+  }
   // Another owner needs privileges; the group alone may still be ours to
   // give. Where neither is allowed the new file stays the process's own.
   if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
   }
   // After the owner: a change of owner may clear the set-id bits.
   if (::fchmod(fd, old.st_mode & 07777) != 0) {
-    throw XbError("Cannot give the new table the permissions of " + path + ": " + std::strerror(errno));
+    throw XbError("Cannot give the new table the permissions of " + table.Path() + ": " + std::strerror(errno));
   }
 }
 

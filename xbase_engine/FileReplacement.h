@@ -2,13 +2,13 @@
 // A file written whole under a temporary name beside the one it replaces and
 // renamed over it: a failure or a crash before the rename leaves the old file
 // as it was, and the rename swaps the whole file at once.
-#include <sys/stat.h>
-
 #include <string>
 
 #include "xbase_engine/Posix.h"
 
 namespace xbe {
+
+class Table;
 
 // A temporary file beside path, removed again unless RenameTo hands it over.
 class TempFile {
@@ -27,10 +27,10 @@ class TempFile {
   bool kept_ = false;
 };
 
-// Gives the file of fd the permissions of the file described by old and,
-// where the system allows it, its owner and group (a temporary file starts as
-// the process's own, readable by its owner only). Throws XbError naming path
-// when the permissions cannot be given.
-void KeepOwnerAndMode(const struct stat& old, int fd, const std::string& path);
+// Gives the file of fd the permissions of the table's file and, where the
+// system allows it, its owner and group (a temporary file starts as the
+// process's own, readable by its owner only). Throws XbError naming the table
+// when its permissions cannot be read or given.
+void KeepOwnerAndMode(const Table& old, int fd);
 
 }  // namespace xbe

@@ -1148,9 +1148,7 @@ void Table::Pack() {
   TodayBytes(head.data() + 1);
   WriteLe32(head.data() + 4, out);
   WriteAt(packed.Fd(), head.data(), head.size(), 0);
-  struct stat st {};
-  if (!FileStatus(st)) throw XbError("Cannot read the permissions of " + path_ + ": " + std::strerror(errno));
-  KeepOwnerAndMode(st, packed.Fd(), path_);
+  KeepOwnerAndMode(*this, packed.Fd());
   if (::fdatasync(packed.Fd()) != 0) throw XbError("The packed table did not reach the disk: " + path_);
 
   if (observer_) observer_->BeforeRenumber(*this);

@@ -31,7 +31,7 @@ std::string EncodeNumber(double v, const KeyFormat& f) {
     const double r = std::nearbyint(std::clamp(v, -2147483648.0, 2147483647.0));
     const uint32_t bits = uint32_t(int32_t(r)) ^ 0x80000000u;
     std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[size_t(i)] = char(uint8_t(bits >> (24 - 8 * i)));
+    WriteBe32(reinterpret_cast<uint8_t*>(out.data()), bits);
     return out;
   }
   if (f.binaryNumbers) {
@@ -83,8 +83,7 @@ std::string EncodeText(std::string_view text, const KeyFormat& f) {
 
 double DecodeBinaryNumber(const uint8_t* p, size_t length) {
   if (length == 4) {
-    const uint32_t bits = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-    return double(int32_t(bits ^ 0x80000000u));
+    return double(int32_t(ReadBe32(p) ^ 0x80000000u));
   }
   uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits = bits << 8 | p[i];

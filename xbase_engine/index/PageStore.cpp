@@ -252,16 +252,18 @@ void PageStore::BracketOpen() {
   PutCounter(openValue_);
   bracketOpen_ = true;
   // A header written with the nodes carries the odd counter (and the mark) too.
-  for (auto& [off, b] : rawDirty_) {
-    if (off <= counterOffset_ && counterOffset_ + uint64_t(counterWidth_) <= off + b.size()) {
-      uint8_t c[4];
-      WriteLe32(c, openValue_);
-      std::memcpy(b.data() + (counterOffset_ - off), c, size_t(counterWidth_));
-    }
-    if (markOffset_ >= 0 && off <= uint64_t(markOffset_) && uint64_t(markOffset_) < off + b.size()) {
-      markSaved_ = b[uint64_t(markOffset_) - off];
-      b[uint64_t(markOffset_) - off] = kWriteMark;
-    }
+  for (auto& [off, b] : rawDirty_) StampOpen(b, off);
+}
+
+void PageStore::StampOpen(std::vector<uint8_t>& bytes, uint64_t off) {
+  if (off <= counterOffset_ && counterOffset_ + uint64_t(counterWidth_) <= off + bytes.size()) {
+    uint8_t c[4];
+    WriteLe32(c, openValue_);
+    std::memcpy(bytes.data() + (counterOffset_ - off), c, size_t(counterWidth_));
+  }
+  if (markOffset_ >= 0 && off <= uint64_t(markOffset_) && uint64_t(markOffset_) < off + bytes.size()) {
+    markSaved_ = bytes[uint64_t(markOffset_) - off];
+    bytes[uint64_t(markOffset_) - off] = kWriteMark;
   }
 }
 
@@ -301,17 +303,9 @@ void PageStore::Rewrite(const std::vector<uint8_t>& bytes, bool shrink) {
   rawDirty_.clear();
   openValue_ = OpenValue();
   std::vector<uint8_t> copy = bytes;
-  if (markOffset_ >= 0 && copy.size() > size_t(markOffset_)) {
-    markSaved_ = copy[size_t(markOffset_)];
-    copy[size_t(markOffset_)] = kWriteMark;
-  }
+  StampOpen(copy, 0);
   PutCounter(openValue_);
   bracketOpen_ = true;
-  if (copy.size() >= counterOffset_ + uint64_t(counterWidth_)) {
-    uint8_t c[4];
-    WriteLe32(c, openValue_);
-    std::memcpy(copy.data() + counterOffset_, c, size_t(counterWidth_));
-  }
   WriteAt(fd_.Get(), copy.data(), copy.size(), 0);
   // Other processes may map the old length: only exclusive use may cut it.
   if (shrink && ::ftruncate(fd_.Get(), off_t(copy.size())) != 0) throw XbError("Cannot cut the index " + path_);

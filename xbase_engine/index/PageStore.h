@@ -295,6 +295,10 @@ class PageStore {
   bool ForeignOdd(uint32_t c) const { return (c & 1) && markOffset_ >= 0 && synced_ && !broken_ && c == seen_; }
   void BracketOpen();
   void BracketClose();
+  // Puts the open bracket's odd counter and the mark into bytes (file bytes
+  // from offset off, about to be written) where they hold them, keeping the
+  // byte the mark replaces.
+  void StampOpen(std::vector<uint8_t>& bytes, uint64_t off);
 
   std::string path_;
   UniqueFd fd_;

@@ -31,6 +31,24 @@ inline void WriteAll(const std::string& path, const std::vector<unsigned char>& 
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+#ifdef XBE_TEST_DATA
+// Copies files of a checked-in test data folder (tests/data/folder) into dir,
+// writable there: those named, or all of the folder when names is empty.
+inline void CopyTestData(const ScratchDir& dir, const std::string& folder, const std::vector<std::string>& names = {}) {
+  const std::filesystem::path from = std::filesystem::path(XBE_TEST_DATA) / folder;
+  std::vector<std::filesystem::path> files;
+  if (names.empty()) {
+    for (const auto& e : std::filesystem::directory_iterator(from)) files.push_back(e.path());
+  }
+  for (const std::string& name : names) files.push_back(from / name);
+  for (const std::filesystem::path& file : files) {
+    const std::string to = dir.File(file.filename().string());
+    std::filesystem::copy_file(file, to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(to, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  }
+}
+#endif
+
 // A fresh session for each test (lock waits off) and a scratch directory.
 class EngineTest : public ::testing::Test {
  protected:

@@ -382,15 +382,6 @@ TEST_F(XbeDeadWriters, AWriteOneIndexRefusesLeavesEveryFileAsItWas) {
 
 // ---- an index file another program wrote ----
 
-// The other program's table and index, writable copies in dir.
-void CopyForeign(const ScratchDir& dir) {
-  for (const char* name : {"ntx-char.dbf", "ntx-char.ntx"}) {
-    const std::string to = dir.File(name);
-    std::filesystem::copy_file(std::string(XBE_TEST_DATA) + "/ntx_foreign/" + name, to);
-    std::filesystem::permissions(to, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  }
-}
-
 // That program counts its changes in the word at offset 2 and leaves it odd:
 // the index opens read-only, shared and exclusive, is read as it is, and no
 // open rewrites it. A change by this engine keeps it readable, and a write of
@@ -399,7 +390,7 @@ void CopyForeign(const ScratchDir& dir) {
 TEST_F(XbeDeadWriters, AnotherProgramsIndexIsReadAsItIsAndOnlyCutWritesOfOursCount) {
   const std::string dbf = dir.File("ntx-char.dbf");
   const std::string ntx = dir.File("ntx-char.ntx");
-  CopyForeign(dir);
+  CopyTestData(dir, "ntx_foreign", {"ntx-char.dbf", "ntx-char.ntx"});  // the other program's table and index
   const auto original = ReadAll(ntx);
   ASSERT_EQ(original[2] & 1, 1);
   for (short mode : {XB_OPEN_READONLY, XB_OPEN_SHARED, XB_OPEN_EXCLUSIVE}) {

@@ -19,11 +19,7 @@ class XbeForeignFiles : public EngineTest {
   // Copies the files of a test data folder into the scratch directory;
   // answers the path of file there.
   std::string Copy(const std::string& folder, const std::string& file) {
-    for (const auto& e : std::filesystem::directory_iterator(std::string(XBE_TEST_DATA_DIR) + "/" + folder)) {
-      const std::string to = dir.File(e.path().filename().string());
-      std::filesystem::copy_file(e.path(), to, std::filesystem::copy_options::overwrite_existing);
-      std::filesystem::permissions(to, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    }
+    CopyTestData(dir, folder);
     return dir.File(file);
   }
 

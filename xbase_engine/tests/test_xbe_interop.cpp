@@ -247,10 +247,11 @@ TEST_F(XbeInterop, EarlierFoxTablesWithLaterTypesKeepReading) {
 
 namespace {
 
-// Copies the files of a checked-in test data folder into the scratch directory.
-void CopyTestData(const std::string& folder, const std::vector<std::string>& names, const ScratchDir& dir) {
+// Copies files of a checked-in test data folder into the scratch directory;
+// each must arrive with its bytes.
+void CopyTestFiles(const std::string& folder, const std::vector<std::string>& names, const ScratchDir& dir) {
+  CopyTestData(dir, folder, names);
   for (const std::string& name : names) {
-    WriteAll(dir.File(name), ReadAll(std::string(XBE_TEST_DATA) + "/" + folder + "/" + name));
     ASSERT_FALSE(ReadAll(dir.File(name)).empty()) << folder << "/" << name;
   }
 }
@@ -260,7 +261,7 @@ void CopyTestData(const std::string& folder, const std::vector<std::string>& nam
 // A GIS writer stores a missing number as '*' filling the field: null, not 0.
 // Writing a number too wide for its field stays an error.
 TEST_F(XbeInterop, NumberFieldsOfAsterisksFromAGisWriterAreNull) {
-  CopyTestData("null_numbers", {"amounts.dbf"}, dir);
+  CopyTestFiles("null_numbers", {"amounts.dbf"}, dir);
   ASSERT_GT(OpenTable(dir.File("amounts.dbf")), 0);
   ASSERT_EQ(xb_RecCount(), 3);
   const bool null[] = {false, true, false};
@@ -287,7 +288,7 @@ TEST_F(XbeInterop, NumberFieldsOfAsterisksFromAGisWriterAreNull) {
 // New memos of a version 0x8B table get that memo format's block header, so
 // that other readers of the file find their length; the memos it holds read.
 TEST_F(XbeInterop, NewMemosOfALaterFormatTableCarryTheBlockHeader) {
-  CopyTestData("memo_8b", {"table_8b.dbf", "table_8b.dbt"}, dir);
+  CopyTestFiles("memo_8b", {"table_8b.dbf", "table_8b.dbt"}, dir);
   const std::string path = dir.File("table_8b.dbf");
   ASSERT_GT(OpenTable(path), 0);
   xb_GoTop();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "class_library/core/Exceptions.h"
+#include "class_library/core/SysUtils.h"
 #include "platform/system/TextFile.h"
 #include "platform/system/UniqueFd.h"
 
@@ -23,15 +24,12 @@ String LinesFrom(const TStrings& Lines, int First) {
 }  // namespace
 
 String EscapeControlCharacters(const String& Text) {
-  static const char kHex[] = "0123456789ABCDEF";
   String out;
   out.reserve(Text.size());
   for (char c : Text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
+      out += "\\x" + IntToHex(unsigned{byte}, 2);
     } else {
       out += c;
     }

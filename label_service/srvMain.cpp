@@ -46,6 +46,15 @@ const char* KindOfFile(mode_t mode) {
   return "a special file";
 }
 
+// Opens the entry Path of a spool directory for reading without ever waiting
+// (a named pipe would wait for a writer, a file leased to a writer refuses
+// with EWOULDBLOCK) and without following a link (refused with ELOOP):
+// whoever may write the directory would otherwise have the service open any
+// file it can.
+sys::UniqueFd OpenSpoolEntry(const String& Path) {
+  return sys::UniqueFd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+}
+
 // Reads a spool file whole without ever holding up the tick: opened
 // non-blocking (a named pipe would otherwise wait for a writer), then only a
 // regular file of at most SpoolFileMaxBytes is read. A symbolic link is never
@@ -53,7 +62,7 @@ const char* KindOfFile(mode_t mode) {
 // service read any file it can. False with the reason when it cannot be
 // taken; else Access holds who may read the order.
 bool ReadSpoolFile(const String& Path, String& Bytes, sys::FileAccess& Access, String& Reason) {
-  sys::UniqueFd fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+  sys::UniqueFd fd = OpenSpoolEntry(Path);
   struct stat st {};
   if (fd.Get() < 0 && errno == ELOOP) {
     Reason = "a symbolic link, not a regular file";
@@ -122,7 +131,7 @@ TWriters WritersOf(const String& Path, String& Reason) {
   struct stat st {};
   // Only regular files are opened here: opening a device may do something.
   if (::lstat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return TWriters::None;
-  sys::UniqueFd fd(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  sys::UniqueFd fd = OpenSpoolEntry(Path);
   // A write lease another process holds (a file server's, for a client
   // that writes) refuses a non-blocking open until it is given up.
   if (fd.Get() < 0 && errno == EWOULDBLOCK) return TWriters::Writing;

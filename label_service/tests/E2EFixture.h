@@ -21,6 +21,10 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The user and group nobody: who the service runs as where a test needs it
+// unprivileged, and the owner of files that are not root's.
+constexpr uid_t kNobody = 65534;
+
 // Sequence number of the base directories of this process (shared by every
 // test file of the program).
 inline int NextBaseNumber() {
@@ -175,12 +179,13 @@ protected:
   bool AsNobody(std::vector<std::string>& Prefix, const std::string& Rel = "") {
     if (::geteuid() != 0) return true;
     if (!fs::exists("/usr/bin/setpriv")) return false;
-    Prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    const std::string nobody = std::to_string(kNobody);
+    Prefix = {"/usr/bin/setpriv", "--reuid=" + nobody, "--regid=" + nobody, "--clear-groups", "--"};
     const fs::path top = Rel.empty() ? base_ : base_ / Rel;
     for (const auto& e : fs::recursive_directory_iterator(top)) {
-      EXPECT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+      EXPECT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0) << e.path();
     }
-    EXPECT_EQ(::chown(top.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(::chown(top.c_str(), kNobody, kNobody), 0);
     return true;
   }
   int StopService() {

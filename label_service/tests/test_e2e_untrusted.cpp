@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 struct stat StatOf(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;

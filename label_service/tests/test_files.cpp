@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 #include "class_library/core/SysUtils.h"
 #include "label_service/srvFiles.h"
+#include "platform/system/tests/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -15,19 +15,10 @@ namespace {
 
 class SharedFilesTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tw_files_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  String Write(const std::string& name, const std::string& bytes) { return temp_.Put(name, bytes); }
 
-  String Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
-
-  fs::path dir_;
+  TempDir temp_;
+  const fs::path dir_ = fs::path(temp_.Path()).parent_path();  // without the trailing '/'
 };
 
 const std::string kMark = "\xEF\xBB\xBF";

@@ -22,12 +22,6 @@ String ReadWithoutByteOrderMark(const String& Path) {
   return bytes;
 }
 
-// Any entry counts, a dangling link or a directory too: the label must not
-// be written over it or into it.
-bool EntryExists(const String& Path) {
-  struct stat st {};
-  return ::lstat(sys::ResolveFileName(Path).c_str(), &st) == 0;
-}
 
 // The longest name Dir takes (NAME_MAX where the file system does not say).
 size_t NameLimit(const String& Dir) {
@@ -46,6 +40,11 @@ String FitStem(String Stem, const String& Tail, size_t Limit) {
 }
 
 }  // namespace
+
+bool EntryExists(const String& Path) {
+  struct stat st {};
+  return ::lstat(sys::ResolveFileName(Path).c_str(), &st) == 0;
+}
 
 void LoadTextFile(TStrings& Lines, const String& Path) { Lines.SetText(ReadWithoutByteOrderMark(Path)); }
 

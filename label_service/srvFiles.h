@@ -38,6 +38,10 @@ void LoadTextFile(TStrings& Lines, const String& Path);
 // EFOpenError too: it would print blank labels and lose the orders.
 void LoadDesignFile(TStrings& Design, const String& Path);
 
+// Whether any entry holds Path's name, in any case and of any kind (a
+// dangling link or a directory too): nothing may be written over it.
+bool EntryExists(const String& Path);
+
 // Name when nothing of that name (in any case, of any kind: a file, a
 // directory, a link) is in Dir, else the first free stem-n.ext (n = 2, 3,
 // ...): a new file never replaces another one. The stem is shortened where

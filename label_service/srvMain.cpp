@@ -319,8 +319,7 @@ void TsrvTarnwick::LoadConfig() {
     MapText = settings.MapText;
     TotalText = settings.TotalText;
   } catch (const std::exception& readError) {
-    struct stat st {};
-    if (::lstat((BaseDir + ConfigFileName).c_str(), &st) == 0) {
+    if (EntryExists(BaseDir + ConfigFileName)) {
       // Something the service cannot read holds the name (a file it may not
       // read, a directory): the defaults written over it would throw the
       // user's settings away.

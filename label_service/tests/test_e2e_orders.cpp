@@ -167,20 +167,37 @@ TEST_F(ServiceE2E, AConfigurationThatIsADirectoryIsSaidInTheLog) {
 }
 
 // A configuration the service may not read is the user's all the same: it
-// stays as it is, and the service says why it idles.
+// stays as it is, whatever the case of its name, and the service says why it
+// idles. (One it may write but not read would otherwise be replaced.)
 TEST_F(ServiceE2E, AConfigurationTheServiceCannotReadIsKeptAndSaidInTheLog) {
   std::vector<std::string> asNobody;
   if (!AsNobody(asNobody)) GTEST_SKIP() << "running as root without setpriv (util-linux)";
   const std::string settings = ReadFile(base_ / "Tarnwick.cfg");
-  fs::permissions(base_ / "Tarnwick.cfg", fs::perms::none);
   StartSpooler("Label1");
-  StartService(asNobody);
-  const std::string log = Log();
-  EXPECT_NE(log.find(" : # Cannot read the configuration: "), std::string::npos) << log;
-  EXPECT_NE(log.find("Nothing is printed until it is set right and reloaded\r\n"), std::string::npos) << log;
-  fs::permissions(base_ / "Tarnwick.cfg", fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ReadFile(base_ / "Tarnwick.cfg"), settings) << "the user's settings were replaced";
-  DropOrder("order.spl", SpoolRecord("Smith", "Pizza"));
-  std::this_thread::sleep_for(1500ms);
-  EXPECT_TRUE(Exists("PreLabel/order.spl"));
+  for (const char* name : {"Tarnwick.cfg", "tarnwick.cfg"}) {
+    SCOPED_TRACE(name);
+    fs::remove(base_ / "Tarnwick.cfg");
+    fs::remove(base_ / "tarnwick.cfg");
+    WriteFile(base_ / name, settings);
+    ASSERT_EQ(::chown((base_ / name).c_str(), kNobody, kNobody), 0);
+    fs::permissions(base_ / name, fs::perms::owner_write);
+    struct stat before {};
+    ASSERT_EQ(::stat((base_ / name).c_str(), &before), 0);
+    StartService(asNobody);
+    const std::string log = Log();
+    EXPECT_NE(log.find(" : # Cannot read the configuration: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Nothing is printed until it is set right and reloaded\r\n"), std::string::npos) << log;
+    DropOrder("order.spl", SpoolRecord("Smith", "Pizza"));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(Exists("PreLabel/order.spl"));
+    EXPECT_EQ(StopService(), 0);
+    EXPECT_FALSE(fs::exists(base_ / (std::string(name) == "Tarnwick.cfg" ? "tarnwick.cfg" : "Tarnwick.cfg")));
+    struct stat after {};
+    ASSERT_EQ(::stat((base_ / name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the user's settings were replaced";
+    EXPECT_EQ(after.st_mode & 0777, 0200u);
+    fs::permissions(base_ / name, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadFile(base_ / name), settings);
+    fs::remove(base_ / "PreLabel/order.spl");
+  }
 }
